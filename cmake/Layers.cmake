@@ -1,0 +1,17 @@
+# One static library per folder of the layout; sources are picked up from the folder, so adding a
+# file needs no edit here. Includes are written from the project root ("engine/core/object.h").
+function(gr_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GR_LAYERS ${name})
+  set_property(GLOBAL PROPERTY GR_LAYER_DIR_${name} ${dir})
+endfunction()
