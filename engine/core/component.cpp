@@ -1,0 +1,89 @@
+#include "engine/core/component.h"
+
+#include "engine/core/routine.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyRequested();
+}
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_ || !owner_->activeInHierarchy() || destroyRequested()) return;
+    Runtime* rt = Runtime::Current();
+    if (on) {
+        if (!created_) {
+            created_ = true;
+            OnCreate();
+        }
+        if (enabled_ && !enabledCalled_) {
+            enabledCalled_ = true;
+            if (rt) rt->OnComponentEnabled(this);
+            OnEnable();
+        }
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        if (rt) rt->OnComponentDisabled(this);
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        // A routine needs a live host; it is dropped unstarted.
+        return {};
+    }
+    return Routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Routines().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    Routines().StopAll(this);
+}
+
+void Component::OnDestroyRequest(bool immediate) {
+    if (destroyRequested()) return;
+    if (!owner_) {
+        MarkDestroyRequested();
+        delete this;
+        return;
+    }
+    if (dynamic_cast<Transform*>(this)) return;  // a transform goes with its object
+    MarkDestroyRequested();
+    if (enabledCalled_) {
+        enabledCalled_ = false;
+        if (Runtime* rt = Runtime::Current()) rt->OnComponentDisabled(this);
+        OnDisable();
+    }
+    if (immediate) {
+        SceneObject* o = owner_;
+        if (created_ && !destroyed_) {
+            destroyed_ = true;
+            OnDestroy();
+        }
+        auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(o->components());
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == this) {
+                list.erase(it);  // deletes this
+                return;
+            }
+        return;
+    }
+    if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/core/object.h"
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    bool stderrEnabled = true;
+    LogType stderrLevel = LogType::Info;
+    FILE* file = nullptr;
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+int Importance(LogType t) {
+    switch (t) {
+        case LogType::Info:
+            return 0;
+        case LogType::Warning:
+            return 1;
+        case LogType::Assert:
+            return 2;
+        case LogType::Error:
+            return 3;
+        case LogType::Exception:
+            return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType t) {
+    switch (t) {
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Info:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
+    }
+    return "Log";
+}
+
+CallbackList<Log::MessageCallback>& Log::MessageReceived() {
+    static CallbackList<MessageCallback> list;
+    return list;
+}
+
+void Log::Write(LogType type, std::string_view message, const Object* context) {
+    std::string text(message);
+    std::string stack;
+    if (context) stack = "context: " + context->name();
+    {
+        LogState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.stderrEnabled && Importance(type) >= Importance(s.stderrLevel))
+            std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), text.c_str());
+        if (s.file) {
+            std::fprintf(s.file, "[%s] %s\n", LogTypeName(type), text.c_str());
+            std::fflush(s.file);
+        }
+    }
+    MessageReceived().Invoke(text, stack, type);
+}
+
+void Log::Info(std::string_view m, const Object* c) {
+    Write(LogType::Info, m, c);
+}
+void Log::Warning(std::string_view m, const Object* c) {
+    Write(LogType::Warning, m, c);
+}
+void Log::Error(std::string_view m, const Object* c) {
+    Write(LogType::Error, m, c);
+}
+void Log::Assert(std::string_view m, const Object* c) {
+    Write(LogType::Assert, m, c);
+}
+void Log::Exception(std::string_view m, const Object* c) {
+    Write(LogType::Exception, m, c);
+}
+
+void Log::SetStderrLevel(LogType minimum) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = minimum;
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().stderrEnabled = enabled;
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::lock_guard lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    return State().file != nullptr;
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+// Main-thread only, like every engine object.
+struct ObjectTable {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is the null id
+    std::vector<uint32_t> free;
+
+    ObjectId Add(Object* o) {
+        uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+        } else {
+            index = static_cast<uint32_t>(slots.size());
+            slots.push_back(Slot{});
+        }
+        slots[index].object = o;
+        return ObjectId{index, slots[index].generation};
+    }
+    void Remove(ObjectId id) {
+        if (id.index == 0 || id.index >= slots.size()) return;
+        Slot& s = slots[id.index];
+        if (s.generation != id.generation) return;
+        s.object = nullptr;
+        ++s.generation;
+        free.push_back(id.index);
+    }
+};
+
+ObjectTable& Table() {
+    static ObjectTable t;
+    return t;
+}
+
+}  // namespace
+
+Object::Object() : id_(Table().Add(this)) {}
+
+Object::~Object() {
+    Table().Remove(id_);
+}
+
+Object* Object::Resolve(ObjectId id) {
+    ObjectTable& t = Table();
+    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+void Object::Destroy(Object* obj) {
+    if (!obj || obj->destroyRequested_) return;
+    obj->OnDestroyRequest(false);
+}
+
+void Object::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    obj->OnDestroyRequest(true);
+}
+
+void Object::OnDestroyRequest(bool) {
+    destroyRequested_ = true;
+    delete this;
+}
+
+}  // namespace engine

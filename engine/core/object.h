@@ -1,0 +1,101 @@
+#pragma once
+// Engine objects and the handles that refer to them. Every object has a slot in one object table;
+// a handle (Ref<T>) is the slot index plus the slot's generation, so a handle to a destroyed object
+// reads as null instead of dangling.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+class TypeInfo;
+
+struct ObjectId {
+    uint32_t index = 0;  // 0 is never used: a zero id is null
+    uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+    explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+  public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    ObjectId id() const { return id_; }
+    // A stable per-run number, as engines show in their logs.
+    int32_t instanceId() const { return static_cast<int32_t>(id_.index); }
+
+    // The registered type of this object (null for a type nobody registered).
+    virtual const TypeInfo* type() const { return nullptr; }
+
+    // True from the moment destruction was requested (deferred destruction keeps the object
+    // readable until the end of the frame).
+    bool destroyRequested() const { return destroyRequested_; }
+
+    // Requests destruction; scene objects and components go at the end of the frame.
+    static void Destroy(Object* obj);
+    // Destroys now. Only for objects that are not being iterated (tests, tools, owners).
+    static void DestroyImmediate(Object* obj);
+
+    // True when `obj` is non-null and not destroyed: the engine's notion of a "live" reference.
+    static bool IsAlive(const Object* obj) { return obj && !obj->destroyRequested_; }
+
+    static Object* Resolve(ObjectId id);
+
+  protected:
+    // Scene objects and components defer the deletion to the end of the frame unless `immediate`;
+    // the default deletes at once (assets and plain objects).
+    virtual void OnDestroyRequest(bool immediate);
+    void MarkDestroyRequested() { destroyRequested_ = true; }
+
+  private:
+    std::string name_;
+    ObjectId id_;
+    bool destroyRequested_ = false;
+};
+
+// A weak handle to an engine object. Reads as null once the object is gone (or its destruction
+// has been requested). Copyable, comparable, cheap.
+template <class T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& o) : id_(o.id()) {}
+
+    // The object, or null when there is none or it has been destroyed.
+    T* get() const {
+        Object* o = Object::Resolve(id_);
+        if (!o || o->destroyRequested()) return nullptr;
+        return static_cast<T*>(o);
+    }
+    // The object even while its destruction is pending (still null once it is gone).
+    T* getEvenIfDestroying() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
+    ObjectId id() const { return id_; }
+    bool operator==(const Ref& o) const { return id_ == o.id_; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    // Was this handle ever set (whether or not the object still lives)?
+    bool assigned() const { return static_cast<bool>(id_); }
+
+  private:
+    ObjectId id_;
+};
+
+// Checked downcast through the type system.
+template <class T>
+T* Cast(Object* o) {
+    return dynamic_cast<T*>(o);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/core/random.h"
+
+#include <chrono>
+
+namespace engine {
+namespace {
+struct SeedState {
+    std::optional<uint64_t> seed;
+    uint64_t counter = 0;
+    std::mt19937_64 shared{std::random_device{}()};
+};
+SeedState& S() {
+    static SeedState s;
+    return s;
+}
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+}  // namespace
+
+void Random::SetProgramSeed(std::optional<uint64_t> seed) {
+    S().seed = seed;
+    S().counter = 0;
+    S().shared.seed(NextSeed());
+}
+
+std::optional<uint64_t> Random::programSeed() {
+    return S().seed;
+}
+
+uint64_t Random::NextSeed() {
+    SeedState& s = S();
+    if (s.seed) return SplitMix(*s.seed + 0x1000 * ++s.counter);
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return SplitMix(static_cast<uint64_t>(now) + ++s.counter);
+}
+
+std::mt19937_64& Random::Shared() {
+    return S().shared;
+}
+
+float Random::Value() {
+    return static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(Shared()));
+}
+
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
+
+int Random::Range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Shared());
+}
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/routine.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name, Scene* scene) : scene_(scene) {
+    set_name(std::move(name));
+    auto t = std::make_unique<Transform>();
+    ComponentTraits<Transform>::Stamp(t.get());
+    t->owner_ = this;
+    t->created_ = true;
+    t->enabledCalled_ = true;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() {
+    // Children first, then the components in reverse order of adding.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+SceneObject* SceneObject::Create(std::string name, Scene* scene) {
+    Runtime& rt = Runtime::Get();
+    if (!scene) scene = rt.activeScene();
+    if (!scene) scene = rt.persistentScene();
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
+    SceneObject* raw = obj.get();
+    raw->activeInHierarchy_ = !scene->loading_;
+    scene->roots_.push_back(std::move(obj));
+    return raw;
+}
+
+SceneObject* SceneObject::CreateChild(std::string name, SceneObject* parent) {
+    if (!parent) return Create(std::move(name));
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), parent->scene_));
+    SceneObject* raw = obj.get();
+    raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(obj));
+    return raw;
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    const int cur = siblingIndex();
+    if (cur < 0) return;
+    auto self = std::move(list[cur]);
+    list.erase(list.begin() + cur);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, std::move(self));
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == this) {
+            auto self = std::move(*it);
+            list.erase(it);
+            return self;
+        }
+    throw std::logic_error("scene object is not in its parent's list");
+}
+
+void SceneObject::SetSceneRecursive(Scene* s) {
+    scene_ = s;
+    for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+    if (parent == parent_) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) throw std::invalid_argument("cannot parent an object under itself");
+    auto self = DetachFromParent();
+    parent_ = parent;
+    if (parent) {
+        SetSceneRecursive(parent->scene_);
+        parent->children_.push_back(std::move(self));
+    } else {
+        scene_->roots_.push_back(std::move(self));
+    }
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+}
+
+void SceneObject::MoveToScene(Scene* scene) {
+    if (!scene || scene == scene_) return;
+    SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    auto self = root->DetachFromParent();
+    root->SetSceneRecursive(scene);
+    scene->roots_.push_back(std::move(self));
+}
+
+void SceneObject::KeepAliveAcrossSceneLoads() {
+    Runtime& rt = Runtime::Get();
+    SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->MoveToScene(rt.persistentScene());
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !destroyRequested();
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    Runtime* rt = Runtime::Current();
+    if (now) {
+        // Components of this object, then the children.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroyRequested()) continue;
+            if (!c->created_) {
+                c->created_ = true;
+                c->OnCreate();
+                if (!activeInHierarchy_) return;  // OnCreate deactivated us
+            }
+            if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                if (rt) rt->OnComponentEnabled(c);
+                c->OnEnable();
+                if (!activeInHierarchy_) return;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->enabledCalled_ && c != transform_) {
+                c->enabledCalled_ = false;
+                if (rt) rt->OnComponentDisabled(c);
+                c->OnDisable();
+            }
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(now);
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> comp) {
+    Component* c = comp.get();
+    c->owner_ = this;
+    components_.push_back(std::move(comp));
+    if (activeInHierarchy_) {
+        c->created_ = true;
+        c->OnCreate();
+        if (c->enabled_ && activeInHierarchy_ && !c->destroyRequested() && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            if (Runtime* rt = Runtime::Current()) rt->OnComponentEnabled(c);
+            c->OnEnable();
+        }
+    }
+    return c;
+}
+
+SceneObject* SceneObject::Find(const std::string& name) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindObject(name) : nullptr;
+}
+
+void SceneObject::MarkTreeDestroyed() {
+    ForEachInTree([](SceneObject* o) {
+        Runtime* rt = Runtime::Current();
+        for (auto& c : o->components_) {
+            if (c->enabledCalled_ && c.get() != o->transform_) {
+                c->enabledCalled_ = false;
+                if (rt) rt->OnComponentDisabled(c.get());
+                c->OnDisable();
+            }
+        }
+        o->activeInHierarchy_ = false;
+    });
+    ForEachInTree([](SceneObject* o) {
+        o->MarkDestroyRequested();
+        for (auto& c : o->components_) c->MarkDestroyRequested();
+    });
+}
+
+void SceneObject::OnDestroyRequest(bool immediate) {
+    if (destroyRequested() && !immediate) return;
+    // The whole tree is marked and disabled now; deletion waits for the end of the frame.
+    if (!destroyRequested()) MarkTreeDestroyed();
+    if (immediate) {
+        ForEachInTree([](SceneObject* o) {
+            for (auto& c : o->components_)
+                if (c->created_ && !c->destroyed_) {
+                    c->destroyed_ = true;
+                    c->OnDestroy();
+                }
+        });
+        auto self = DetachFromParent();
+        self.reset();
+        return;
+    }
+    if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(this);
+}
+
+}  // namespace engine
