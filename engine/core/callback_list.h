@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -55,12 +56,16 @@ class CallbackList<void(Args...)> {
     CallbackList(const CallbackList&) = delete;
     CallbackList& operator=(const CallbackList&) = delete;
 
-    // Lambdas and other callables: the token identifies the registration.
-    ListenerToken Add(Function fn) {
+    // Lambdas and other callables: the token identifies the registration. A template, so that a
+    // lambda without captures (which also converts to a function pointer) is not ambiguous with
+    // the free-function form below.
+    template <class F>
+        requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>)
+    ListenerToken Add(F&& fn) {
         ListenerToken t{detail::NextListenerToken()};
         ListenerKey key;
         key.token = t.value;
-        Insert(Entry{key, std::move(fn)});
+        Insert(Entry{key, Function(std::forward<F>(fn))});
         return t;
     }
     template <class T>

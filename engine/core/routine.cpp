@@ -69,6 +69,7 @@ bool Routine::await_suspend(Handle parent) {
     RoutineHandle child = s.Start(host, std::move(*this));
     if (!child.IsRunning()) return false;  // finished in its first step: carry on at once
     s.slots_[child.index_].parent = parentSlot;
+    s.slots_[parentSlot].child = child.index_;
     WaitState& w = parent.promise().wait;
     w = WaitState{};
     w.kind = WaitKind::Child;
@@ -137,6 +138,7 @@ uint32_t RoutineScheduler::Allocate(Component* host, Routine::Handle h) {
     s.handle = h;
     s.host = host;
     s.parent = 0;
+    s.child = 0;
     s.running = false;
     s.stopRequested = false;
     s.inUse = true;
@@ -198,25 +200,26 @@ void RoutineScheduler::Finish(uint32_t index) {
     }
     const bool completed = s.handle.done() && !s.stopRequested;
     const uint32_t parent = s.parent;
+    const uint32_t child = s.child;
     Routine::Handle h = s.handle;
     s.handle = nullptr;
     s.inUse = false;
     s.host = nullptr;
     s.parent = 0;
+    s.child = 0;
     ++s.generation;
     free_.push_back(index);
     dirty_ = true;
-    // A nested routine that is stopped takes its waiting parent with it; one that completes
-    // hands control straight back.
-    for (uint32_t i : active_) {
-        Slot& other = slots_[i];
-        if (other.inUse && other.parent == index) {
-            other.parent = 0;
-            Stop(RoutineHandle(i, other.generation));
-        }
+    // A stopped routine takes the nested routine it waits for with it.
+    if (child && slots_[child].inUse && slots_[child].parent == index) {
+        slots_[child].parent = 0;
+        Stop(RoutineHandle(child, slots_[child].generation));
     }
     h.destroy();
+    // A nested routine that completes hands control straight back; one that is stopped takes its
+    // waiting parent with it.
     if (parent && slots_[parent].inUse) {
+        slots_[parent].child = 0;
         if (completed)
             Step(parent);
         else

@@ -228,6 +228,7 @@ class RoutineScheduler {
         Component* host = nullptr;
         uint32_t generation = 1;
         uint32_t parent = 0;
+        uint32_t child = 0;  // nested routine this one waits for
         bool running = false;
         bool stopRequested = false;
         bool inUse = false;

@@ -161,11 +161,11 @@ void Runtime::Frame(float realDelta) {
     RunPhase(Phase::Input);
     FixedSteps();
     RunStarts();
-    Dispatch(update_, kCallsUpdate, &Component::Update);
+    Dispatch<&Component::Update>(update_);
     RunPhase(Phase::AfterUpdate);
     routines_.RunPass();
     delayedTasks_->RunDue(time_.realtimeSinceStartup);
-    Dispatch(lateUpdate_, kCallsLateUpdate, &Component::LateUpdate);
+    Dispatch<&Component::LateUpdate>(lateUpdate_);
     RunPhase(Phase::AfterLateUpdate);
     RunPhase(Phase::Render);
     routines_.RunEndOfFrame();
@@ -183,7 +183,7 @@ void Runtime::FixedSteps() {
         t.deltaTime = t.fixedDeltaTime;
         RunStarts();
         RunPhase(Phase::BeforeFixedUpdate);
-        Dispatch(fixedUpdate_, kCallsFixedUpdate, &Component::FixedUpdate);
+        Dispatch<&Component::FixedUpdate>(fixedUpdate_);
         RunPhase(Phase::AfterFixedUpdate);
         RunPhase(Phase::PhysicsStep);
         t.inFixedStep = false;
@@ -210,21 +210,23 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::Dispatch(CallList& list, uint8_t, void (Component::*fn)()) {
+template <void (Component::*Fn)()>
+void Runtime::Dispatch(CallList& list) {
     list.iterating = true;
-    const size_t n = list.items.size();
+    // Components added meanwhile wait in `pending`, so the vector does not move under us.
     Component* const* items = list.items.data();
+    const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = items[i];
         if (!c) continue;
         try {
-            (c->*fn)();
+            (c->*Fn)();
         } catch (const std::exception& e) {
             Log::Exception(e.what(), c);
         }
     }
     list.iterating = false;
-    list.Merge();
+    if (list.holes || !list.pending.empty()) list.Merge();
 }
 
 void Runtime::CallList::Add(Component* c) {

@@ -158,7 +158,8 @@ class Runtime {
         int framesLeft;
     };
 
-    void Dispatch(CallList& list, uint8_t mask, void (Component::*fn)());
+    template <void (Component::*Fn)()>
+    void Dispatch(CallList& list);
     void RunStarts();
     void RunPhase(Phase p);
     void FixedSteps();
