@@ -12,7 +12,7 @@ namespace brindle::saving::nrbf {
 static_assert(std::endian::native == std::endian::little, "the encoders assume little-endian");
 
 class ByteWriter {
-public:
+  public:
     void U8(std::uint8_t v) { bytes_.push_back(v); }
     void I32(std::int32_t v) { Raw(&v, sizeof v); }
     template <typename T>
@@ -35,7 +35,7 @@ public:
     }
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -6,34 +6,55 @@ namespace brindle::saving::nrbf {
 
 std::string_view PrimitiveTypeName(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Boolean: return "System.Boolean";
-        case PrimitiveType::Byte: return "System.Byte";
-        case PrimitiveType::Char: return "System.Char";
-        case PrimitiveType::Decimal: return "System.Decimal";
-        case PrimitiveType::Double: return "System.Double";
-        case PrimitiveType::Int16: return "System.Int16";
-        case PrimitiveType::Int32: return "System.Int32";
-        case PrimitiveType::Int64: return "System.Int64";
-        case PrimitiveType::SByte: return "System.SByte";
-        case PrimitiveType::Single: return "System.Single";
-        case PrimitiveType::TimeSpan: return "System.TimeSpan";
-        case PrimitiveType::DateTime: return "System.DateTime";
-        case PrimitiveType::UInt16: return "System.UInt16";
-        case PrimitiveType::UInt32: return "System.UInt32";
-        case PrimitiveType::UInt64: return "System.UInt64";
+        case PrimitiveType::Boolean:
+            return "System.Boolean";
+        case PrimitiveType::Byte:
+            return "System.Byte";
+        case PrimitiveType::Char:
+            return "System.Char";
+        case PrimitiveType::Decimal:
+            return "System.Decimal";
+        case PrimitiveType::Double:
+            return "System.Double";
+        case PrimitiveType::Int16:
+            return "System.Int16";
+        case PrimitiveType::Int32:
+            return "System.Int32";
+        case PrimitiveType::Int64:
+            return "System.Int64";
+        case PrimitiveType::SByte:
+            return "System.SByte";
+        case PrimitiveType::Single:
+            return "System.Single";
+        case PrimitiveType::TimeSpan:
+            return "System.TimeSpan";
+        case PrimitiveType::DateTime:
+            return "System.DateTime";
+        case PrimitiveType::UInt16:
+            return "System.UInt16";
+        case PrimitiveType::UInt32:
+            return "System.UInt32";
+        case PrimitiveType::UInt64:
+            return "System.UInt64";
     }
     return "System.Object";
 }
 
 std::string TypeName(const MemberType& type) {
     switch (type.kind) {
-        case BinaryType::Primitive: return std::string(PrimitiveTypeName(type.primitive));
-        case BinaryType::String: return "System.String";
-        case BinaryType::Object: return "System.Object";
+        case BinaryType::Primitive:
+            return std::string(PrimitiveTypeName(type.primitive));
+        case BinaryType::String:
+            return "System.String";
+        case BinaryType::Object:
+            return "System.Object";
         case BinaryType::SystemClass:
-        case BinaryType::Class: return type.class_name;
-        case BinaryType::ObjectArray: return "System.Object[]";
-        case BinaryType::StringArray: return "System.String[]";
+        case BinaryType::Class:
+            return type.class_name;
+        case BinaryType::ObjectArray:
+            return "System.Object[]";
+        case BinaryType::StringArray:
+            return "System.String[]";
         case BinaryType::PrimitiveArray:
             return std::string(PrimitiveTypeName(type.primitive)) + "[]";
     }
@@ -42,11 +63,11 @@ std::string TypeName(const MemberType& type) {
 
 const PrimitiveType* PrimitiveOf(const Value& v) {
     static constexpr PrimitiveType kByIndex[] = {
-        PrimitiveType::Boolean,  PrimitiveType::Byte,   PrimitiveType::Char,
-        PrimitiveType::Decimal,  PrimitiveType::Double, PrimitiveType::Int16,
-        PrimitiveType::Int32,    PrimitiveType::Int64,  PrimitiveType::SByte,
-        PrimitiveType::Single,   PrimitiveType::TimeSpan, PrimitiveType::DateTime,
-        PrimitiveType::UInt16,   PrimitiveType::UInt32, PrimitiveType::UInt64,
+        PrimitiveType::Boolean, PrimitiveType::Byte,     PrimitiveType::Char,
+        PrimitiveType::Decimal, PrimitiveType::Double,   PrimitiveType::Int16,
+        PrimitiveType::Int32,   PrimitiveType::Int64,    PrimitiveType::SByte,
+        PrimitiveType::Single,  PrimitiveType::TimeSpan, PrimitiveType::DateTime,
+        PrimitiveType::UInt16,  PrimitiveType::UInt32,   PrimitiveType::UInt64,
     };
     static_assert(std::is_same_v<std::variant_alternative_t<15, Value>, std::uint64_t>);
     std::size_t index = v.index();

@@ -95,12 +95,14 @@ using ClassPtr = std::shared_ptr<ClassObject>;
 using ArrayPtr = std::shared_ptr<ArrayObject>;
 
 // Alternatives 1 to 15 are the primitives; PrimitiveOf() maps them to their PrimitiveType.
-using Value = std::variant<std::monostate, bool, std::uint8_t, Char, Decimal, double, std::int16_t,
-                           std::int32_t, std::int64_t, std::int8_t, float, TimeSpan, DateTime,
-                           std::uint16_t, std::uint32_t, std::uint64_t, std::string, ClassPtr,
-                           ArrayPtr>;
+using Value =
+    std::variant<std::monostate, bool, std::uint8_t, Char, Decimal, double, std::int16_t,
+                 std::int32_t, std::int64_t, std::int8_t, float, TimeSpan, DateTime, std::uint16_t,
+                 std::uint32_t, std::uint64_t, std::string, ClassPtr, ArrayPtr>;
 
-inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 // The primitive type of a value, or nullptr when it is null, a string, a class or an array.
 const PrimitiveType* PrimitiveOf(const Value& v);
 
@@ -130,7 +132,7 @@ struct ClassObject {
 
 struct ArrayObject {
     MemberType element_type;
-    std::vector<std::int32_t> lengths{0};  // one per dimension
+    std::vector<std::int32_t> lengths{0};    // one per dimension
     std::vector<std::int32_t> lower_bounds;  // empty, or one per dimension
     std::vector<Value> elements;             // row-major
 

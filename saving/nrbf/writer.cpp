@@ -13,7 +13,9 @@
 namespace brindle::saving::nrbf {
 namespace {
 
-[[noreturn]] void Invalid(const std::string& what) { throw std::invalid_argument("nrbf: " + what); }
+[[noreturn]] void Invalid(const std::string& what) {
+    throw std::invalid_argument("nrbf: " + what);
+}
 
 const void* NodeOf(const Value& v) {
     if (auto* c = std::get_if<ClassPtr>(&v)) return c->get();
@@ -27,7 +29,7 @@ bool IsArrayKind(BinaryType t) {
 }
 
 class GraphWriter {
-public:
+  public:
     std::vector<std::uint8_t> Run(const Value& root) {
         if (IsNull(root)) Invalid("the root of a graph cannot be null");
         out_.U8(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
@@ -58,7 +60,7 @@ public:
         return std::move(out_.Bytes());
     }
 
-private:
+  private:
     std::int32_t NextId() {
         if (next_id_ == std::numeric_limits<std::int32_t>::max()) Invalid("too many objects");
         return next_id_++;
@@ -136,10 +138,17 @@ private:
         }
     }
 
-    void WriteString(const std::string& s) {
+    // The reference writer spends an object id on every repeated reference from a class member
+    // (not from an array element); doing the same keeps our ids, and so our bytes, equal to its.
+    void SpendIdOnRepeat(bool in_member) {
+        if (in_member) NextId();
+    }
+
+    void WriteString(const std::string& s, bool in_member = false) {
         if (auto it = strings_.find(s); it != strings_.end()) {
             out_.U8(static_cast<std::uint8_t>(RecordType::MemberReference));
             out_.I32(it->second);
+            SpendIdOnRepeat(in_member);
             return;
         }
         std::int32_t id = NextId();
@@ -150,7 +159,7 @@ private:
     }
 
     // A class instance or array referenced from a member or element: by id, written later.
-    void Reference(const Value& node) {
+    void Reference(const Value& node, bool in_member) {
         const void* key = NodeOf(node);
         if (!key) Invalid("empty node pointer");
         auto [it, added] = ids_.try_emplace(key, 0);
@@ -160,10 +169,11 @@ private:
         }
         out_.U8(static_cast<std::uint8_t>(RecordType::MemberReference));
         out_.I32(it->second);
+        if (!added) SpendIdOnRepeat(in_member);
     }
 
     // A value in a member or element slot that holds records (everything but a primitive slot).
-    void WriteRecordValue(const MemberType& slot, const Value& v) {
+    void WriteRecordValue(const MemberType& slot, const Value& v, bool in_member) {
         if (IsNull(v)) {
             out_.U8(static_cast<std::uint8_t>(RecordType::ObjectNull));
         } else if (const PrimitiveType* p = PrimitiveOf(v)) {
@@ -174,16 +184,16 @@ private:
             out_.U8(static_cast<std::uint8_t>(*p));
             WritePrimitive(*p, v);
         } else if (auto* s = std::get_if<std::string>(&v)) {
-            WriteString(*s);
+            WriteString(*s, in_member);
         } else if (slot.kind == BinaryType::String) {
             Invalid("a string-typed member holds a class instance or an array");
-        } else if (auto* c = std::get_if<ClassPtr>(&v); c && *c && (*c)->value_type &&
-                                                        !ids_.contains(c->get())) {
+        } else if (auto* c = std::get_if<ClassPtr>(&v);
+                   c && *c && (*c)->value_type && !ids_.contains(c->get())) {
             if (!inline_.insert(c->get()).second) Invalid("a value-type instance contains itself");
             WriteClass(**c, -NextId());
             inline_.erase(c->get());
         } else {
-            Reference(v);
+            Reference(v, in_member);
         }
     }
 
@@ -191,20 +201,25 @@ private:
         if (type.kind == BinaryType::Primitive) {
             WritePrimitive(type.primitive, v);
         } else {
-            WriteRecordValue(type, v);
+            WriteRecordValue(type, v, true);
         }
     }
 
     void WriteMemberType(const MemberType& t) {
         switch (t.kind) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: out_.U8(static_cast<std::uint8_t>(t.primitive)); break;
-            case BinaryType::SystemClass: out_.String(t.class_name); break;
+            case BinaryType::PrimitiveArray:
+                out_.U8(static_cast<std::uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                out_.String(t.class_name);
+                break;
             case BinaryType::Class:
                 out_.String(t.class_name);
                 out_.I32(libraries_.at(t.library));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -245,11 +260,13 @@ private:
             out_.String(layout.name);
             out_.I32(static_cast<std::int32_t>(count));
             for (const std::string& name : layout.member_names) out_.String(name);
-            for (const MemberType& t : layout.member_types) out_.U8(static_cast<std::uint8_t>(t.kind));
+            for (const MemberType& t : layout.member_types)
+                out_.U8(static_cast<std::uint8_t>(t.kind));
             for (const MemberType& t : layout.member_types) WriteMemberType(t);
             if (!layout.IsSystem()) out_.I32(libraries_.at(layout.library));
         }
-        for (std::size_t i = 0; i < count; ++i) WriteMember(layout.member_types[i], object.values[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            WriteMember(layout.member_types[i], object.values[i]);
     }
 
     void WriteArray(const ArrayObject& array, std::int32_t id) {
@@ -309,7 +326,7 @@ private:
             std::size_t nulls = 0;
             while (i + nulls < array.elements.size() && IsNull(array.elements[i + nulls])) ++nulls;
             if (nulls == 0) {
-                WriteRecordValue(element, array.elements[i++]);
+                WriteRecordValue(element, array.elements[i++], false);
             } else {
                 WriteNulls(nulls);
                 i += nulls;
@@ -342,11 +359,14 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> Write(const Value& root) { return GraphWriter().Run(root); }
+std::vector<std::uint8_t> Write(const Value& root) {
+    return GraphWriter().Run(root);
+}
 
 void Write(const Value& root, std::ostream& out) {
     std::vector<std::uint8_t> bytes = Write(root);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace brindle::saving::nrbf

@@ -199,7 +199,7 @@ namespace NrbfPeer
                 new AdaptableSave.Entry("decimal", 12.345m),
                 new AdaptableSave.Entry("timespan", TimeSpan.FromMinutes(90)),
                 new AdaptableSave.Entry("datetime", new DateTime(2024, 5, 17, 12, 30, 0, DateTimeKind.Utc)),
-                new AdaptableSave.Entry("doubles", new double[] { -0.0, double.NaN, 1e300 }),
+                new AdaptableSave.Entry("doubles", new double[] { BitConverter.Int64BitsToDouble(long.MinValue), double.NaN, 1e300 }),
                 new AdaptableSave.Entry("jagged", new int[][] { new int[] { 1 }, null, new int[] { 2, 3 } }),
             };
         }
