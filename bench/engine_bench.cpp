@@ -25,7 +25,9 @@ Routine WaitForeverFrameByFrame(int64_t* resumes) {
     }
 }
 
-Routine OneFrame() { co_await NextFrame{}; }
+Routine OneFrame() {
+    co_await NextFrame{};
+}
 
 std::unique_ptr<Runtime> MakeRuntime() {
     Log::SetStderrEnabled(false);
@@ -40,9 +42,9 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (int i = 0; i < n; ++i) SceneObject::Create("o")->AddComponent<Empty>();
     rt->Frame();
     for (auto _ : state) rt->Frame();
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -54,9 +56,9 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     for (int i = 0; i < n; ++i) objects.push_back(SceneObject::Create("o")->AddComponent<Empty>());
     for (auto _ : state)
         for (Component* o : objects) o->Update();
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -69,9 +71,8 @@ void BM_RoutineResume(benchmark::State& state) {
     rt->Frame();
     for (auto _ : state) rt->Frame();
     state.counters["resumes"] = static_cast<double>(resumes);
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(resumes),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(
+        static_cast<double>(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -120,7 +120,8 @@ bool Runtime::Boot() {
     }
     RunStartupHooks(StartupPhase::AfterCodeLoaded);
     RunStartupHooks(StartupPhase::BeforeFirstSceneLoad);
-    if (!BuildScene(build_.scenes[0], LoadSceneMode::Single)) return false;
+    BuildScene(build_.scenes[0], LoadSceneMode::Single);
+    if (!lastSceneLoadOk_) return false;
     RunStartupHooks(StartupPhase::AfterFirstSceneLoad);
     return true;
 }
@@ -482,6 +483,7 @@ Scene* Runtime::BuildScene(const std::string& path, LoadSceneMode mode) {
     Scene* previousActive = activeScene_;
     activeScene_ = s;
     const bool ok = PopulateSceneFromFile(*s, path);
+    lastSceneLoadOk_ = ok;
     activeScene_ = previousActive;
     s->loading_ = false;
     s->loaded_ = true;

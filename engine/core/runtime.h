@@ -197,6 +197,7 @@ class Runtime {
     CallbackList<void(Scene*)> sceneUnloaded_;
     CallbackList<void(Scene*, Scene*)> activeSceneChanged_;
 
+    bool lastSceneLoadOk_ = true;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     Runtime* previous_ = nullptr;

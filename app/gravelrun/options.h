@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace gravelrun {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    bool portrait = false;
+    std::optional<int> races;
+    std::optional<int64_t> frames;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string level;
+    std::string screenshot;
+    std::string inputFile;
+    int fps = 60;
+};
+
+// Parses argv. Returns an exit code to stop with (0 after --help/--version), or nullopt to run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace gravelrun
