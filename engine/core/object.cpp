@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/type_registry.h"
+
 namespace engine {
 namespace {
 
@@ -65,6 +67,10 @@ void Object::Destroy(Object* obj) {
 void Object::DestroyImmediate(Object* obj) {
     if (!obj) return;
     obj->OnDestroyRequest(true);
+}
+
+const TypeInfo* Object::type() const {
+    return TypeOf(this);
 }
 
 void Object::OnDestroyRequest(bool) {

@@ -31,7 +31,7 @@ class Object {
     int32_t instanceId() const { return static_cast<int32_t>(id_.index); }
 
     // The registered type of this object (null for a type nobody registered).
-    virtual const TypeInfo* type() const { return nullptr; }
+    virtual const TypeInfo* type() const;
 
     // True from the moment destruction was requested (deferred destruction keeps the object
     // readable until the end of the frame).

@@ -12,7 +12,8 @@
 //           .Field("_guid", &IntProperty::_guid, {"BindMember"})
 //           .Field("_target", &IntProperty::_target,
 //                  {engine::Attribute("BindBlackboardField", {{"FieldPath", "transformTarget"},
-//                                                             {"DisplayIf", "graphic_validator"}})});
+//                                                             {"DisplayIf",
+//                                                             "graphic_validator"}})});
 //       reg.Register<GUIDField>("brindle.Common.Runtime.GUIDField", "brindle.Common.Runtime")
 //           .Field("_a", &GUIDField::_a).Field("_b", &GUIDField::_b).Field("_c", &GUIDField::_c);
 //       reg.Enum<Mode>("brindle.MVVM.Runtime.Mode", "brindle.MVVM.Runtime",
@@ -36,12 +37,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/field_codecs.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
-class Component;
 class TypeRegistry;
 
 // One argument of an attribute: BindBlackboardField{FieldPath = "transformTarget"}. Text given as a
@@ -97,7 +99,7 @@ struct FieldInfo {
     const TypeInfo* declaringType = nullptr;
     Attributes attributes;
 
-    void* (*address)(void* owner) = nullptr;
+    std::function<void*(void* owner)> address;
     bool (*read)(void* field, const Json& json, ReadContext& ctx) = nullptr;
     Json (*write)(const void* field, WriteContext& ctx) = nullptr;
     void (*copy)(void* dstField, const void* srcField) = nullptr;
@@ -350,14 +352,11 @@ void RemapObjectFields(Object* obj, const ObjectRemap& remap);
 // Template definitions.
 
 namespace detail {
-bool IsComponentType(const Object* o);
-void StampComponent(Component* c, int order, uint8_t callbacks);
-
 template <class T>
 std::unique_ptr<Object> CreateObject() {
     auto obj = std::make_unique<T>();
     if constexpr (std::is_base_of_v<Component, T>) {
-        ComponentTraitsStamp<T>(obj.get());
+        ComponentTraits<T>::Stamp(obj.get());
     }
     return obj;
 }
@@ -379,26 +378,10 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F C::*member, Attributes
     f.type = std::type_index(typeid(F));
     f.declaringType = &info_;
     f.attributes = std::move(attributes);
-    // Member pointers are run-time values; each field keeps its own in a small table so that the
-    // accessor stays a plain function pointer.
-    struct Slot {
-        static std::vector<F T::*>& Table() {
-            static std::vector<F T::*> t;
-            return t;
-        }
-    };
     F T::*pm = member;
-    auto& table = Slot::Table();
-    size_t index = table.size();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == pm) index = i;
-    if (index == table.size()) table.push_back(pm);
-    // The index is baked into the accessor through a per-field lookup of the owner offset: the
-    // first access computes it from the member pointer.
-    f.address = nullptr;
+    f.address = [pm](void* owner) -> void* { return &(static_cast<T*>(owner)->*pm); };
     info_.ownFields_.push_back(std::move(f));
     FieldInfo& stored = info_.ownFields_.back();
-    detail::BindFieldAccessor<T, F>(stored, index);
     stored.read = [](void* field, const Json& j, ReadContext& ctx) {
         return FieldCodec<F>::Read(j, *static_cast<F*>(field), ctx);
     };
@@ -487,7 +470,7 @@ TypeBuilder<T> TypeRegistry::Register(std::string fullName, std::string assembly
     if constexpr (std::is_base_of_v<Object, T>) {
         info->kind_ = TypeKind::Object;
         info->isComponent_ = std::is_base_of_v<Component, T>;
-        info->isDataAsset_ = detail::IsDataAssetType<T>();
+        info->isDataAsset_ = std::is_base_of_v<DataAsset, T>;
         info->fromObject_ = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     } else {
         info->kind_ = TypeKind::Value;
@@ -497,9 +480,7 @@ TypeBuilder<T> TypeRegistry::Register(std::string fullName, std::string assembly
             };
     }
     if constexpr (!std::is_void_v<Base>)
-        info->toBase_ = [](void* p) -> void* {
-            return static_cast<Base*>(static_cast<T*>(p));
-        };
+        info->toBase_ = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
     constexpr bool creatable = !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
     info->abstract_ = !creatable;
     if constexpr (creatable) {
