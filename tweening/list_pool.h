@@ -1,0 +1,32 @@
+#pragma once
+// Reusable lists: a tween's module list comes from here and goes back when the tween is released,
+// so building tweens at run time does not allocate lists once the pool has warmed up.
+#include <memory>
+#include <vector>
+
+namespace brindle::tweening {
+
+template <class T>
+class ListPool {
+  public:
+    static std::vector<T>* Get() {
+        auto& idle = Idle();
+        if (idle.empty()) return new std::vector<T>();
+        std::vector<T>* l = idle.back();
+        idle.pop_back();
+        return l;
+    }
+    static void Release(std::vector<T>* list) {
+        list->clear();
+        Idle().push_back(list);
+    }
+    static size_t IdleCount() { return Idle().size(); }
+
+  private:
+    static std::vector<std::vector<T>*>& Idle() {
+        static auto* idle = new std::vector<std::vector<T>*>();
+        return *idle;
+    }
+};
+
+}  // namespace brindle::tweening

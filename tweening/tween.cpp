@@ -1,0 +1,164 @@
+#include "tweening/tween.h"
+
+#include <cfloat>
+
+#include "engine/core/log.h"
+#include "tweening/easing.h"
+#include "tweening/list_pool.h"
+#include "tweening/tween_engines.h"
+#include "tweening/tween_handle.h"
+#include "tweening/tweening_util.h"
+
+namespace brindle::tweening {
+
+namespace {
+using ModuleList = ListPool<ITweenModule*>;
+}
+
+Tween::Tween(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease,
+             bool ignoreTimescale)
+    : Duration(duration), ease_(std::move(ease)) {
+    modules_ = ModuleList::Get();
+    _loopType = loopType;
+    _ignoreTimescale = ignoreTimescale;
+    _delay = delay;
+    _maxLoopCount = (maxLoopsCount >= 0 && maxLoopsCount < INT_MAX) ? maxLoopsCount : INT_MAX;
+    if (delay <= 0) {
+        _delayEnded = true;
+        _tweenStartTriggered = true;
+    }
+}
+
+Tween::~Tween() {
+    if (!disposed_) ReleaseResources();
+}
+
+TweenHandle Tween::Create(const BaseTweenData& data) {
+    return TweenHandle(std::make_shared<Tween>(data.duration, data.delay, data.maxLoopsCount,
+                                               data.loopType, data.ease.func(),
+                                               data.ignoreTimescale));
+}
+
+TweenHandle Tween::Create(float duration) {
+    return Create(duration, 0);
+}
+
+TweenHandle Tween::Create(float duration, float delay) {
+    return TweenHandle(std::make_shared<Tween>(duration, delay, INT_MAX, LoopType::None,
+                                               Ease(&Easing::Linear), false));
+}
+
+void Tween::AddModule(ITweenModule* module) {
+    if (pushed_) {
+        TweeningUtil::Log("Cannot AddModule module if Tween already pushed.",
+                          engine::LogType::Error);
+        return;
+    }
+    if (!modules_) return;  // disposed
+    module->Activate(this);
+    modules_->push_back(module);
+}
+
+void Tween::Update(float scaledDelta, float unscaledDelta) {
+    if (stopped_ || disposed_) return;
+    const float step = _ignoreTimescale ? unscaledDelta : scaledDelta;
+
+    if (!_delayEnded) {
+        // The whole step also goes into Time below; the part spent on the delay is not taken off.
+        _currentDelay += step;
+        if (_currentDelay < _delay) return;
+        _delayEnded = true;
+        _tweenStartTriggered = true;
+    }
+    if (_tweenStartTriggered) {
+        // Cleared first, so that a start listener that completes the tween does not start it twice.
+        _tweenStartTriggered = false;
+        started_.Invoke(this);
+    }
+
+    time_ += step;
+
+    std::vector<ITweenModule*>& modules = *modules_;
+    bool passEnded = false;
+    bool finalPass = false;
+    if (Duration != 0 && RawProgress() >= 1) {
+        passEnded = true;
+        finalPass = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
+        float end = Progress();
+        end = end < 0 ? 0 : (end > 1 ? 1 : end);
+        const bool reactivate = !finalPass && _loopType != LoopType::PingPong;
+        for (size_t i = 0; i < modules.size(); ++i) {
+            ITweenModule* m = modules[i];
+            m->OnUpdate(end);
+            m->OnLoopCompleted();
+            if (reactivate && m->RelativeValues()) m->Activate(this);
+        }
+        if (!finalPass) {
+            if (_loopType == LoopType::PingPong) direction_ = -direction_;
+            time_ = 0;  // the overshoot is dropped
+            ++_currentLoopCount;
+            newLoopStarted_.Invoke(this);
+        }
+    }
+
+    const float p = Progress();
+    for (size_t i = 0; i < modules.size(); ++i) modules[i]->OnUpdate(p);
+    updated_.Invoke(this);
+
+    if (passEnded && finalPass && !stopped_) {
+        stopped_ = true;
+        completed_.Invoke(this);
+    }
+}
+
+void Tween::Complete() {
+    _currentDelay = _delay;
+    time_ = Duration;
+    Update(FLT_MAX, FLT_MAX);
+}
+
+void Tween::Stop(bool invokeCallbacks) {
+    if (stopped_) return;
+    stopped_ = true;
+    if (invokeCallbacks) completed_.Invoke(this);
+}
+
+void Tween::ResetValues() {
+    if (!modules_) return;
+    for (size_t i = 0; i < modules_->size(); ++i) (*modules_)[i]->OnUpdate(0);
+}
+
+void Tween::SetPause(bool isPaused) {
+    if (paused_ == isPaused) return;
+    paused_ = isPaused;
+    pauseChanged_.Invoke(this, isPaused);
+}
+
+void Tween::Push(UpdateType updateType) {
+    if (pushed_) {
+        TweeningUtil::Log("Tween already pushed.", engine::LogType::Error);
+        return;
+    }
+    TweenEngines::GetEngine(updateType).Push(shared_from_this());
+    // Set after the engine's push-time update: callbacks run by it still see the tween unpushed.
+    pushed_ = true;
+}
+
+void Tween::Dispose() {
+    if (disposed_) {
+        engine::Log::Error("Tween.Dispose() called multiple times");
+        return;
+    }
+    ReleaseResources();
+}
+
+void Tween::ReleaseResources() {
+    disposed_ = true;
+    if (!modules_) return;
+    std::vector<ITweenModule*>* list = modules_;
+    modules_ = nullptr;
+    for (size_t i = 0; i < list->size(); ++i) (*list)[i]->Dispose();
+    ModuleList::Release(list);
+}
+
+}  // namespace brindle::tweening

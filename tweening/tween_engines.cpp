@@ -1,0 +1,304 @@
+#include "tweening/tween_engines.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "tweening/tweening_project_settings.h"
+#include "tweening/tweening_util.h"
+
+namespace brindle::tweening {
+
+namespace {
+
+struct Registry {
+    std::array<ITweenEngine*, 4> byType{};
+    std::vector<ITweenEngine*> order;
+    engine::Ref<engine::SceneObject> object;
+};
+
+Registry& registry() {
+    static Registry* r = new Registry();
+    return *r;
+}
+
+size_t Slot(UpdateType t) {
+    return static_cast<size_t>(t);
+}
+
+// The unscaled length of a physics step: steps happen less often in real time when the game runs
+// slower, so each one covers fixedDeltaTime / timeScale of real time.
+float UnscaledFixedStep() {
+    const float scale = engine::Time::timeScale();
+    const float fixed = engine::Time::fixedDeltaTime();
+    return scale > 0 ? fixed / scale : fixed;
+}
+
+}  // namespace
+
+ITweenEngine& TweenEngines::GetEngine(UpdateType updateType) {
+    const size_t i = Slot(updateType);
+    ITweenEngine* e = i < 4 ? registry().byType[i] : nullptr;
+    if (!e)
+        throw std::out_of_range(std::string("No tween engine for update type ") +
+                                UpdateTypeName(updateType));
+    return *e;
+}
+
+const std::vector<ITweenEngine*>& TweenEngines::EnumerateEngines() {
+    return registry().order;
+}
+
+void TweenEngines::StopAllTweens(bool invokeCallbacks) {
+    // A callback may push tweens; walk a copy of the engine list.
+    const std::vector<ITweenEngine*> engines = registry().order;
+    for (ITweenEngine* e : engines) e->StopAll(invokeCallbacks);
+}
+
+void TweenEngines::Register(ITweenEngine* e) {
+    Registry& r = registry();
+    const size_t i = Slot(e->updateType());
+    if (ITweenEngine* old = r.byType[i])
+        r.order.erase(std::remove(r.order.begin(), r.order.end(), old), r.order.end());
+    r.byType[i] = e;
+    r.order.push_back(e);
+}
+
+void TweenEngines::Unregister(ITweenEngine* e) {
+    Registry& r = registry();
+    const size_t i = Slot(e->updateType());
+    if (r.byType[i] != e) return;
+    r.byType[i] = nullptr;
+    r.order.erase(std::remove(r.order.begin(), r.order.end(), e), r.order.end());
+}
+
+engine::SceneObject* TweenEngines::engineObject() {
+    return registry().object.get();
+}
+
+void TweenEngines::InitRuntimeEngines() {
+    Registry& r = registry();
+    r.byType = {};
+    r.order.clear();
+    engine::SceneObject* go = engine::SceneObject::Create("tween_engine");
+    go->KeepAliveAcrossSceneLoads();
+    r.object = go;
+    const TweeningProjectSettings& s = TweeningProjectSettings::InstanceOrDefaults();
+    CreateEngine<FrameEngine>(go, s.UpdateCapacity());
+    CreateEngine<FixedStepEngine>(go, s.FixedCapacity());
+    CreateEngine<LateFrameEngine>(go, s.LateCapacity());
+    CreateEngine<SegmentedEngine>(go, s.SegmentedCapacity());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TweenEngines::EngineBase::Init(int capacity) {
+    if (capacity < 0) capacity = 0;
+    _capacity = capacity;
+    _tweens.assign(static_cast<size_t>(capacity), nullptr);
+    _freeIndexes.clear();
+    _freeIndexes.reserve(static_cast<size_t>(capacity));
+    for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
+    _usedIndexes.clear();
+    _usedIndexes.reserve(static_cast<size_t>(capacity));
+}
+
+void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
+    if (_freeIndexes.empty()) {
+        TweeningUtil::Log(std::string("Tweening engine \"") + UpdateTypeName(updateType()) +
+                              "\" exceeded its capacity!",
+                          engine::LogType::Error);
+        return;
+    }
+    const int index = _freeIndexes.back();
+    _freeIndexes.pop_back();
+    _usedIndexes.push_back(index);
+    ITween* t = tween.get();
+    _tweens[static_cast<size_t>(index)] = std::move(tween);
+    t->Update(0, 0);
+}
+
+void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
+    // Walk from the back: a tween pushed by a callback lands after the current position and waits
+    // for the next pass, and removing the current entry leaves the earlier ones in place.
+    for (int local = static_cast<int>(_usedIndexes.size()) - 1; local >= 0; --local) {
+        if (local >= static_cast<int>(_usedIndexes.size())) continue;
+        const int actual = _usedIndexes[static_cast<size_t>(local)];
+        ITween* t = _tweens[static_cast<size_t>(actual)].get();
+        if (t->Stopped() || !t->Pushed()) {
+            RemoveTween(actual, local);
+        } else if (!t->Paused()) {
+            t->Update(scaledDelta, unscaledDelta);
+            if (t->IsCompleted()) RemoveTween(actual, local);
+        }
+    }
+}
+
+void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
+    // Take the tween out of its slot first, so that whatever its disposal triggers sees a
+    // consistent engine, and destroy it (when this was its last owner) only at the end.
+    std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
+    _freeIndexes.push_back(actualIndex);
+    _usedIndexes.erase(_usedIndexes.begin() + localIndex);
+    t->Dispose();
+}
+
+void TweenEngines::EngineBase::StopAll(bool invokeCallbacks) {
+    for (size_t i = 0; i < _usedIndexes.size(); ++i) {
+        // Hold the tween: a completion callback may not take it away under us.
+        std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(_usedIndexes[i])];
+        if (t) t->Stop(invokeCallbacks);
+    }
+}
+
+int TweenEngines::EngineBase::SlotOf(const ITween* tween) const {
+    for (int i : _usedIndexes)
+        if (_tweens[static_cast<size_t>(i)].get() == tween) return i;
+    return -1;
+}
+
+void TweenEngines::EngineBase::Hook(engine::Phase phase) {
+    phase_ = phase;
+    hook_ = engine::Runtime::Get().AddPhaseCallback(phase, [this] {
+        if (isActiveAndEnabled()) Tick();
+    });
+}
+
+void TweenEngines::EngineBase::OnDestroy() {
+    if (hook_) {
+        if (engine::Runtime* rt = engine::Runtime::Current())
+            rt->RemovePhaseCallback(phase_, hook_);
+        hook_ = {};
+    }
+    TweenEngines::Unregister(this);
+}
+
+void FrameEngine::OnCreate() {
+    Hook(engine::Phase::AfterUpdate);
+}
+void FrameEngine::Tick() {
+    UpdateTweens(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+}
+
+void FixedStepEngine::OnCreate() {
+    Hook(engine::Phase::AfterFixedUpdate);
+}
+void FixedStepEngine::Tick() {
+    UpdateTweens(engine::Time::fixedDeltaTime(), UnscaledFixedStep());
+}
+
+void LateFrameEngine::OnCreate() {
+    Hook(engine::Phase::AfterLateUpdate);
+}
+void LateFrameEngine::Tick() {
+    UpdateTweens(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void SegmentedEngine::Segment::Add(std::shared_ptr<ITween> tween) {
+    if (Empty()) _lastUpdatedTime = engine::Time::time();
+    ITween* t = tween.get();
+    t->Update(0, 0);
+    _tweens.push_back(std::move(tween));
+}
+
+void SegmentedEngine::Segment::Update() {
+    const double now = engine::Time::time();
+    const float dt = static_cast<float>(now - _lastUpdatedTime);
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count()) continue;
+        ITween* t = _tweens[static_cast<size_t>(i)].get();
+        if (t->Stopped() || !t->Pushed()) {
+            // Dropped without disposal: the tween releases its resources when it is destroyed.
+            _tweens.erase(_tweens.begin() + i);
+        } else if (!t->Paused()) {
+            t->Update(dt, dt);
+            if (t->IsCompleted()) {
+                std::shared_ptr<ITween> done = std::move(_tweens[static_cast<size_t>(i)]);
+                _tweens.erase(_tweens.begin() + i);
+                done->Dispose();
+            }
+        }
+    }
+    _lastUpdatedTime = now;
+}
+
+void SegmentedEngine::Segment::StopAll(bool invokeCallbacks) {
+    for (size_t i = 0; i < _tweens.size(); ++i) {
+        std::shared_ptr<ITween> t = _tweens[i];
+        t->Stop(invokeCallbacks);
+    }
+}
+
+int SegmentedEngine::RunningCount() const {
+    int n = 0;
+    for (const auto& s : _segments) n += s->Count();
+    return n;
+}
+
+void SegmentedEngine::Init(int capacity) {
+    _maxCapacity = capacity;
+    _segments.clear();
+    _segmentSize = TweeningProjectSettings::InstanceOrDefaults().SegmentSize();
+}
+
+void SegmentedEngine::Push(std::shared_ptr<ITween> tween) {
+    Segment* fitting = nullptr;
+    for (auto& s : _segments)
+        if (!s->Filled()) {
+            fitting = s.get();
+            break;
+        }
+    if (!fitting) {
+        if (static_cast<int>(_segments.size()) >= _maxCapacity) {
+            TweeningUtil::Log("SegmentedEngine: segements capacity exceeded!",
+                              engine::LogType::Error);
+            return;
+        }
+        _segments.push_back(std::make_unique<Segment>(_segmentSize));
+        fitting = _segments.back().get();
+    }
+    fitting->Add(std::move(tween));
+}
+
+void SegmentedEngine::StopAll(bool invokeCallbacks) {
+    for (size_t i = 0; i < _segments.size(); ++i) {
+        _segments[i]->StopAll(invokeCallbacks);
+        _segments[i]->Update();
+    }
+}
+
+void SegmentedEngine::Tick() {
+    if (_segments.empty()) return;
+    const int count = static_cast<int>(_segments.size());
+    _currentSegmentIndex = std::clamp(_currentSegmentIndex, 0, count - 1);
+    Segment& s = *_segments[static_cast<size_t>(_currentSegmentIndex)];
+    s.Update();
+    if (s.Empty()) {
+        _segments.erase(_segments.begin() + _currentSegmentIndex);
+    } else {
+        ++_currentSegmentIndex;
+        if (_currentSegmentIndex >= static_cast<int>(_segments.size())) _currentSegmentIndex = 0;
+    }
+}
+
+void SegmentedEngine::OnCreate() {
+    hook_ = engine::Runtime::Get().AddPhaseCallback(engine::Phase::AfterUpdate, [this] {
+        if (isActiveAndEnabled()) Tick();
+    });
+}
+
+void SegmentedEngine::OnDestroy() {
+    if (hook_) {
+        if (engine::Runtime* rt = engine::Runtime::Current())
+            rt->RemovePhaseCallback(engine::Phase::AfterUpdate, hook_);
+        hook_ = {};
+    }
+    TweenEngines::Unregister(this);
+}
+
+}  // namespace brindle::tweening

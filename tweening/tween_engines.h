@@ -1,0 +1,166 @@
+#pragma once
+// The tween engines: one per update type, components on the kept-alive scene object
+// "tween_engine", each advancing the tweens pushed to it at its place in the frame. The slot
+// engines hold a fixed number of tweens in storage allocated once; the segmented engine trades
+// update frequency for cost by advancing one segment of tweens per frame.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/core/callback_list.h"
+#include "engine/core/component.h"
+#include "engine/core/runtime.h"
+#include "tweening/itween.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace brindle::tweening {
+
+class ITweenEngine {
+  public:
+    virtual ~ITweenEngine() = default;
+    virtual UpdateType updateType() const = 0;
+    virtual int RunningCount() const = 0;
+    virtual int MaxCount() const = 0;
+    virtual void Init(int capacity) = 0;
+    // Takes over a tween; reached through ITween::Push only.
+    virtual void Push(std::shared_ptr<ITween> tween) = 0;
+    virtual void StopAll(bool invokeCallbacks) = 0;
+};
+
+class TweenEngines {
+  public:
+    // Throws std::out_of_range for a type with no engine.
+    static ITweenEngine& GetEngine(UpdateType updateType);
+    static const std::vector<ITweenEngine*>& EnumerateEngines();
+    static void StopAllTweens(bool invokeCallbacks);
+
+    template <class T>
+    static T* CreateEngine(engine::SceneObject* parent, int maxCapacity);
+
+    // Start-up (before the first scene loads): the scene object "tween_engine", kept alive across
+    // scene loads, with the four engines sized from the tweening settings.
+    static void InitRuntimeEngines();
+    // The object made by InitRuntimeEngines (null before).
+    static engine::SceneObject* engineObject();
+
+    // Drops an engine from the registry (an engine leaving the program).
+    static void Unregister(ITweenEngine* engine);
+
+    class EngineBase;
+
+  private:
+    static void Register(ITweenEngine* engine);
+};
+
+class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
+  public:
+    int RunningCount() const override { return static_cast<int>(_usedIndexes.size()); }
+    int MaxCount() const override { return _capacity; }
+    void Init(int capacity) override;
+    void Push(std::shared_ptr<ITween> tween) override;
+    void StopAll(bool invokeCallbacks) override;
+
+    // The slot a tween occupies (-1 when it is not in this engine); for tests and diagnostics.
+    int SlotOf(const ITween* tween) const;
+
+  protected:
+    void UpdateTweens(float scaledDelta, float unscaledDelta);
+    void RemoveTween(int actualIndex, int localIndex);
+    // Advances the tweens with this engine's time steps; called at the engine's phase.
+    virtual void Tick() = 0;
+    // Runs Tick at `phase` of every frame while this engine exists.
+    void Hook(engine::Phase phase);
+    void OnDestroy() override;
+
+  private:
+    int _capacity = 0;
+    std::vector<std::shared_ptr<ITween>> _tweens;
+    std::vector<int> _freeIndexes;  // a stack: the back is the next slot
+    std::vector<int> _usedIndexes;
+    engine::Phase phase_ = engine::Phase::AfterUpdate;
+    engine::ListenerToken hook_;
+};
+
+class FrameEngine final : public TweenEngines::EngineBase {
+  public:
+    UpdateType updateType() const override { return UpdateType::Frame; }
+    void OnCreate() override;
+    void Tick() override;
+};
+
+class FixedStepEngine final : public TweenEngines::EngineBase {
+  public:
+    UpdateType updateType() const override { return UpdateType::FixedStep; }
+    void OnCreate() override;
+    void Tick() override;
+};
+
+class LateFrameEngine final : public TweenEngines::EngineBase {
+  public:
+    UpdateType updateType() const override { return UpdateType::LateFrame; }
+    void OnCreate() override;
+    void Tick() override;
+};
+
+class SegmentedEngine final : public engine::Component, public ITweenEngine {
+  public:
+    class Segment {
+      public:
+        explicit Segment(int maxCapacity) : _maxCapacity(maxCapacity) {
+            _tweens.reserve(static_cast<size_t>(maxCapacity));
+        }
+        int Count() const { return static_cast<int>(_tweens.size()); }
+        bool Filled() const { return Count() >= _maxCapacity; }
+        bool Empty() const { return Count() <= 0; }
+        void Add(std::shared_ptr<ITween> tween);
+        void Update();
+        void StopAll(bool invokeCallbacks);
+
+      private:
+        int _maxCapacity;
+        // Game time of the last advance, kept in double so long sessions do not lose precision.
+        double _lastUpdatedTime = 0;
+        std::vector<std::shared_ptr<ITween>> _tweens;
+    };
+
+    UpdateType updateType() const override { return UpdateType::Segmented; }
+    int RunningCount() const override;
+    int MaxCount() const override { return _segmentSize * _maxCapacity; }
+    void Init(int capacity) override;
+    void Push(std::shared_ptr<ITween> tween) override;
+    void StopAll(bool invokeCallbacks) override;
+
+    int SegmentCount() const { return static_cast<int>(_segments.size()); }
+    int SegmentSize() const { return _segmentSize; }
+    const Segment& SegmentAt(int i) const { return *_segments[static_cast<size_t>(i)]; }
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void Tick();
+
+  private:
+    int _segmentSize = 0;
+    int _maxCapacity = 0;
+    int _currentSegmentIndex = 0;
+    std::vector<std::unique_ptr<Segment>> _segments;
+    engine::ListenerToken hook_;
+};
+
+}  // namespace brindle::tweening
+
+#include "engine/core/scene_object.h"
+
+namespace brindle::tweening {
+
+template <class T>
+T* TweenEngines::CreateEngine(engine::SceneObject* parent, int maxCapacity) {
+    T* engine = parent->AddComponent<T>();
+    engine->Init(maxCapacity);
+    Register(engine);
+    return engine;
+}
+
+}  // namespace brindle::tweening
