@@ -49,7 +49,14 @@ int main(int argc, char** argv) {
         engine::Runtime runtime(config);
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterModules(runtime);
-        if (!runtime.Boot()) {
+        bool booted = false;
+        try {
+            booted = runtime.Boot();
+        } catch (const std::exception& e) {
+            // A start-up hook that fails (bad settings) stops the program like missing content.
+            engine::Log::Exception(e.what());
+        }
+        if (!booted) {
             std::fprintf(stderr,
                          "gravelrun: cannot load the game's content from %s (details in %s)\n",
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());

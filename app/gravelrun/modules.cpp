@@ -1,9 +1,18 @@
 #include "modules.h"
 
+#include "core/core_module.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
+#include "tweening/tweening_startup.h"
 
 namespace gravelrun {
 
-void RegisterModules(engine::Runtime&) {}
+void RegisterModules(engine::Runtime& runtime) {
+    engine::TypeRegistry& types = engine::TypeRegistry::Instance();
+    brindle::core::RegisterTypes(types);
+
+    brindle::core::RegisterStartupHooks(runtime);
+    brindle::tweening::AddStartupHooks(runtime);
+}
 
 }  // namespace gravelrun
