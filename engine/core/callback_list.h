@@ -60,8 +60,8 @@ class CallbackList<void(Args...)> {
     // lambda without captures (which also converts to a function pointer) is not ambiguous with
     // the free-function form below.
     template <class F>
-        requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>)
-    ListenerToken Add(F&& fn) {
+    requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>) ListenerToken
+        Add(F&& fn) {
         ListenerToken t{detail::NextListenerToken()};
         ListenerKey key;
         key.token = t.value;

@@ -1,0 +1,115 @@
+#pragma once
+// Property members: an observable value of one type. Writing a different value stores it, then
+// notifies the untyped listeners, then the typed ones with (old, new); writing an equal value
+// notifies nobody and costs one comparison.
+#include <any>
+#include <utility>
+
+#include "mvvm/data_model_member.h"
+#include "mvvm/json_values.h"
+
+namespace brindle::mvvm {
+
+template <class T = void>
+class DataModelProperty;
+
+template <>
+class DataModelProperty<void> : public DataModelMember, public virtual IDataModelProperty<void> {
+  public:
+    CallbackList<VoidValueChangedCallback>& VoidValueChanged() override {
+        return _voidValueChanged;
+    }
+    // Whether the value type is one the save system can store.
+    virtual bool ValueTypeIsValidForSaving() const = 0;
+    void InvokeUpdate() override { _voidValueChanged.Invoke(); }
+    // Collection members answer true (their references validate by another rule).
+    virtual bool IsCollection() const { return false; }
+
+  protected:
+    CallbackList<VoidValueChangedCallback> _voidValueChanged;
+};
+
+template <class T>
+class GenericDataModelProperty : public DataModelProperty<void> {
+  public:
+    // Value equality of T, shared by property and collection members.
+    struct EqualityComparer {
+        bool Equals(const T& x, const T& y) const { return ValueEquality<T>::Equals(x, y); }
+        size_t GetHashCode(const T& v) const { return ValueEquality<T>::Hash(v); }
+        static const EqualityComparer Default;
+    };
+
+    std::any ObjectValue() const override { return State(); }
+    void SetObjectValue(const std::any& value) override { SetState(value); }
+    bool SaveState() const override { return _saveState && ValueTypeIsValidForSaving(); }
+    bool ValueTypeIsValidForSaving() const override { return kIsSaveableValue<T>; }
+    ValueType GetGenericType() const override { return ValueType::Of<T>(); }
+
+    // "If true this member will contribute to DataModel state whenever its GetState called."
+    bool _saveState = false;
+};
+
+template <class T>
+const typename GenericDataModelProperty<T>::EqualityComparer
+    GenericDataModelProperty<T>::EqualityComparer::Default{};
+
+template <class T>
+class DataModelProperty : public GenericDataModelProperty<T>, public virtual IDataModelProperty<T> {
+  public:
+    using EqualityComparer = typename GenericDataModelProperty<T>::EqualityComparer;
+
+    std::any State() const override { return std::any(_value); }
+    // The untyped value must hold exactly T (a 64-bit integer is not an IntProperty's value).
+    void SetState(const std::any& state) override { SetValue(UnboxExact<T>(state)); }
+    std::any DefaultState() const override { return std::any(_defaultValue); }
+    std::any StateFromJson(const engine::Json& json) const override {
+        if constexpr (kIsSaveableValue<T>)
+            return std::any(JsonToValue<T>(json));
+        else
+            return DataModelMember::StateFromJson(json);
+    }
+
+    const T& Value() const override { return _value; }
+    void SetValue(const T& value) override {
+        if (EqualityComparer::Default.Equals(value, _value)) return;
+        T oldValue = std::move(_value);
+        _value = value;
+        InvokeUpdate(oldValue);
+    }
+    void SetValueWithoutNotify(const T& value) override { _value = value; }
+    const T& GetValue() const override { return _value; }
+    CallbackList<ValueChangedCallback<T>>& ValueChanged() override { return _valueChanged; }
+
+    // Old and new are both the current value.
+    void InvokeUpdate() override {
+        if constexpr (std::is_scalar_v<T>) {
+            InvokeUpdate(_value);
+        } else {
+            const T current = _value;
+            InvokeUpdate(current);
+        }
+    }
+
+    // "Default value is used whenever SetState called, and if data for this member is abscent."
+    T _value{};
+    T _defaultValue{};
+
+  protected:
+    void InvokeUpdate(const T& oldValue) {
+        this->_voidValueChanged.Invoke();
+        // The typed listeners get the value as it is now, after the untyped ones ran (one of them
+        // may have written again); every one of them sees that same value.
+        if constexpr (std::is_scalar_v<T>) {
+            const T now = _value;
+            _valueChanged.Invoke(oldValue, now);
+        } else {
+            if (_valueChanged.Empty()) return;
+            const T now = _value;
+            _valueChanged.Invoke(oldValue, now);
+        }
+    }
+
+    CallbackList<ValueChangedCallback<T>> _valueChanged;
+};
+
+}  // namespace brindle::mvvm

@@ -1,0 +1,29 @@
+#pragma once
+// The error kinds the data model system raises for misuse it cannot ignore. General errors are
+// std::runtime_error, argument errors std::invalid_argument, out-of-range std::out_of_range.
+#include <stdexcept>
+#include <string>
+
+namespace brindle::mvvm {
+
+// A value of one type used where another is required (an untyped state of the wrong type, a
+// member of another kind behind a typed reference).
+class InvalidCastError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// An operation this kind of member or provider does not offer.
+class NotSupportedError : public std::logic_error {
+  public:
+    NotSupportedError() : std::logic_error("Specified method is not supported.") {}
+    using std::logic_error::logic_error;
+};
+
+// A reference used without a member behind it.
+class NullReferenceError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+}  // namespace brindle::mvvm
