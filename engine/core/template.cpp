@@ -16,6 +16,10 @@ void Template::set_content(Json content, std::string file) {
     file_ = std::move(file);
 }
 
+void Template::OnCloned(const DataAsset& original) {
+    if (auto* t = dynamic_cast<const Template*>(&original)) set_content(t->content_, t->file_);
+}
+
 namespace {
 
 Scene* TargetScene(SceneObject* parent) {

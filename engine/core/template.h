@@ -20,6 +20,8 @@ class Template : public DataAsset {
     // The file the tree came from (for messages; relative to the assets root).
     const std::string& file() const { return file_; }
     void set_content(Json content, std::string file);
+    // The tree is not a registered field: a copy carries it over here.
+    void OnCloned(const DataAsset& original) override;
 
   private:
     Json content_ = Json::object();

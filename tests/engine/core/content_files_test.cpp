@@ -268,6 +268,10 @@ TEST_F(ContentFilesTest, TemplateInstancesPointAtTheirOwnObjects) {
         EXPECT_TRUE(root->activeInHierarchy());
     }
     EXPECT_NE(a->GetComponent<Mover>(), b->GetComponent<Mover>());
+    auto copy = tmpl->Clone();
+    SceneObject* c = Instantiate(static_cast<const Template*>(copy.get()));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), "Rider");
     EXPECT_EQ(Instantiate(static_cast<const Template*>(nullptr)), nullptr);
     EXPECT_TRUE(errors.empty() || ErrorMentions({"template is null"})) << AllErrors();
 }
