@@ -121,6 +121,7 @@ class Dumper {
     void DumpClass(const ClassObject& object, const std::string& head, const std::string& indent,
                    const std::string& label) {
         std::string inner = indent + "  ";
+        if (!object.layout) return Line(indent, label, head + "class ?");
         if (IsList(object)) {
             try {
                 std::vector<Value> items = ListElements(object);

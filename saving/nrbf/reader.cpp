@@ -1,5 +1,6 @@
 #include "saving/nrbf/reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -96,7 +97,7 @@ class GraphReader {
         }
         if (pos_ != bytes_.size()) Fail(pos_, "data after the end of the message");
 
-        for (auto& [slot, id] : fixups_) *slot = Lookup(id, "a reference");
+        for (auto& [slots, index, id] : fixups_) (*slots)[index] = Lookup(id, "a reference");
         Value root = Lookup(root_id, "the root");
         CheckGraph(root);
         keep_ = true;
@@ -414,7 +415,7 @@ class GraphReader {
                 continue;
             }
             Item item = ReadItem(depth, false);
-            Place(item, object->values[i]);
+            Place(item, object->values, i);
         }
 
         // The reference writer boxes a primitive at the root as its system class.
@@ -484,29 +485,37 @@ class GraphReader {
         Spend(total, at);
         Value result = array;
         Define(id, result, at);
-        array->elements.resize(total);
+        std::vector<Value>& elements = array->elements;
         if (primitive) {
-            for (Value& v : array->elements) v = ReadPrimitive(element.primitive);
+            elements.resize(total);
+            for (Value& v : elements) v = ReadPrimitive(element.primitive);
             return result;
         }
-        for (std::size_t i = 0; i < total;) {
+        // Grown as records arrive, so a damaged length costs no more memory than the stream holds
+        // records for; only a run of nulls (counted against max_values) adds slots cheaply.
+        elements.reserve(std::min(total, Left()));
+        while (elements.size() < total) {
             std::size_t item_at = pos_;
             Item item = ReadItem(depth, true);
             if (item.kind == Item::Kind::Nulls) {
-                if (item.nulls > total - i) Fail(item_at, "more nulls than array elements");
-                i += item.nulls;
+                if (item.nulls > total - elements.size()) {
+                    Fail(item_at, "more nulls than array elements");
+                }
+                elements.resize(elements.size() + item.nulls);
             } else {
-                Place(item, array->elements[i++]);
+                elements.emplace_back();
+                Place(item, elements, elements.size() - 1);
             }
         }
         return result;
     }
 
-    void Place(Item& item, Value& slot) {
+    // Slots are named by vector and index, as an array's vector still grows while it is read.
+    void Place(Item& item, std::vector<Value>& slots, std::size_t index) {
         if (item.kind == Item::Kind::Reference) {
-            fixups_.emplace_back(&slot, item.id);
+            fixups_.push_back({&slots, index, item.id});
         } else if (item.kind == Item::Kind::Value) {
-            slot = std::move(item.value);
+            slots[index] = std::move(item.value);
         }
     }
 
@@ -619,7 +628,12 @@ class GraphReader {
     std::unordered_map<std::int32_t, std::string> libraries_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> metadata_;
     std::unordered_map<std::int32_t, Value> objects_;
-    std::vector<std::pair<Value*, std::int32_t>> fixups_;
+    struct Fixup {
+        std::vector<Value>* slots;
+        std::size_t index;
+        std::int32_t id;
+    };
+    std::vector<Fixup> fixups_;
     std::unordered_set<const void*> reached_;
 };
 

@@ -61,6 +61,21 @@ std::string TypeName(const MemberType& type) {
     return "System.Object";
 }
 
+bool MemberType::operator==(const MemberType& other) const {
+    if (kind != other.kind) return false;
+    switch (kind) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            return primitive == other.primitive;
+        case BinaryType::SystemClass:
+            return class_name == other.class_name;
+        case BinaryType::Class:
+            return class_name == other.class_name && library == other.library;
+        default:
+            return true;
+    }
+}
+
 const PrimitiveType* PrimitiveOf(const Value& v) {
     static constexpr PrimitiveType kByIndex[] = {
         PrimitiveType::Boolean, PrimitiveType::Byte,     PrimitiveType::Char,

@@ -63,7 +63,8 @@ struct MemberType {
     static MemberType StringArray() { return {BinaryType::StringArray, {}, {}, {}}; }
     static MemberType ArrayOf(PrimitiveType p) { return {BinaryType::PrimitiveArray, p, {}, {}}; }
 
-    bool operator==(const MemberType&) const = default;
+    // Compares only the fields that the kind uses.
+    bool operator==(const MemberType& other) const;
 };
 
 // The .NET name of a primitive type ("System.Int32").
