@@ -9,22 +9,26 @@ namespace brindle::tweening {
 template <class T>
 class ListPool {
   public:
-    static std::vector<T>* Get() {
+    // The list is handed out by value: moving it keeps its pooled storage, and the tween holds it
+    // inline (one indirection less on every update).
+    static std::vector<T> Get() {
         auto& idle = Idle();
-        if (idle.empty()) return new std::vector<T>();
-        std::vector<T>* l = idle.back();
+        if (idle.empty()) return {};
+        std::vector<T> l = std::move(idle.back());
         idle.pop_back();
         return l;
     }
-    static void Release(std::vector<T>* list) {
-        list->clear();
-        Idle().push_back(list);
+    static void Release(std::vector<T>&& list) {
+        list.clear();
+        if (list.capacity() == 0) return;  // nothing worth keeping
+        Idle().push_back(std::move(list));
+        list = std::vector<T>();
     }
     static size_t IdleCount() { return Idle().size(); }
 
   private:
-    static std::vector<std::vector<T>*>& Idle() {
-        static auto* idle = new std::vector<std::vector<T>*>();
+    static std::vector<std::vector<T>>& Idle() {
+        static auto* idle = new std::vector<std::vector<T>>();
         return *idle;
     }
 };

@@ -54,9 +54,9 @@ void Tween::AddModule(ITweenModule* module) {
                           engine::LogType::Error);
         return;
     }
-    if (!modules_) return;  // disposed
+    if (disposed_) return;
     module->Activate(this);
-    modules_->push_back(module);
+    modules_.push_back(module);
 }
 
 void Tween::Update(float scaledDelta, float unscaledDelta) {
@@ -78,7 +78,7 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
 
     time_ += step;
 
-    std::vector<ITweenModule*>& modules = *modules_;
+    std::vector<ITweenModule*>& modules = modules_;
     bool passEnded = false;
     bool finalPass = false;
     if (Duration != 0 && RawProgress() >= 1) {
@@ -124,8 +124,7 @@ void Tween::Stop(bool invokeCallbacks) {
 }
 
 void Tween::ResetValues() {
-    if (!modules_) return;
-    for (size_t i = 0; i < modules_->size(); ++i) (*modules_)[i]->OnUpdate(0);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnUpdate(0);
 }
 
 void Tween::SetPause(bool isPaused) {
@@ -154,11 +153,10 @@ void Tween::Dispose() {
 
 void Tween::ReleaseResources() {
     disposed_ = true;
-    if (!modules_) return;
-    std::vector<ITweenModule*>* list = modules_;
-    modules_ = nullptr;
-    for (size_t i = 0; i < list->size(); ++i) (*list)[i]->Dispose();
-    ModuleList::Release(list);
+    std::vector<ITweenModule*> list = std::move(modules_);
+    modules_.clear();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->Dispose();
+    ModuleList::Release(std::move(list));
 }
 
 }  // namespace brindle::tweening

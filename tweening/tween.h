@@ -51,8 +51,8 @@ class Tween final : public ITween {
     }
 
     void AddModule(ITweenModule* module);
-    int ModuleCount() const { return modules_ ? static_cast<int>(modules_->size()) : 0; }
-    ITweenModule* ModuleAt(int i) const { return (*modules_)[static_cast<size_t>(i)]; }
+    int ModuleCount() const { return static_cast<int>(modules_.size()); }
+    ITweenModule* ModuleAt(int i) const { return modules_[static_cast<size_t>(i)]; }
 
     void Update(float scaledDelta, float unscaledDelta) override;
     void SetPause(bool isPaused) override;
@@ -75,7 +75,7 @@ class Tween final : public ITween {
   private:
     void ReleaseResources();
 
-    std::vector<ITweenModule*>* modules_ = nullptr;
+    std::vector<ITweenModule*> modules_;  // storage from the list pool
     TweenCallbackList<PauseStateChangedCallback> pauseChanged_;
     TweenCallbackList<NewLoopCallback> newLoopStarted_;
     int direction_ = 1;

@@ -1,0 +1,209 @@
+// Tween engine costs: running position tweens against a plain eased loop over the same
+// transforms, allocations per frame and per start, the segmented engine, and plain float tweens.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "tweening/easing.h"
+#include "tweening/modules/position_module.h"
+#include "tweening/modules/value_module.h"
+#include "tweening/tween_engines.h"
+#include "tweening/tween_handle.h"
+
+using namespace brindle::tweening;
+
+namespace {
+
+constexpr float kLongDuration = 1e6f;  // never ends during a run
+
+struct World {
+    std::unique_ptr<engine::Runtime> rt;
+    std::vector<engine::Transform*> transforms;
+
+    explicit World(int objects) {
+        engine::Log::SetStderrEnabled(false);
+        engine::RuntimeConfig cfg;
+        cfg.fixedFrameStep = 1.0f / 60.0f;
+        rt = std::make_unique<engine::Runtime>(cfg);
+        rt->CreateScene("bench");
+        Easing::FillAllEasingFunctions();
+        TweenEngines::InitRuntimeEngines();
+        for (int i = 0; i < objects; ++i)
+            transforms.push_back(engine::SceneObject::Create("o")->transform());
+        rt->Frame();  // a frame step for Time::deltaTime
+    }
+    FrameEngine* FrameEngineOf(int capacity) {
+        return TweenEngines::CreateEngine<FrameEngine>(TweenEngines::engineObject(), capacity);
+    }
+};
+
+void StartPositionTween(engine::Transform* t, float duration) {
+    TweenHandle h = Tween::Create(duration);
+    h.SetEase(Ease(&Easing::Quadratic::Out))
+        .AddModule(PositionModule::Get(t, PositionAggregator(engine::Vector3(10, 5, 3))));
+    h.Push(UpdateType::Frame);
+}
+
+void PerTweenCounters(benchmark::State& state, int64_t tweens, uint64_t allocs, int64_t frames) {
+    // Seconds per tween and frame (printed with SI prefixes: 20n = 20 ns).
+    state.counters["per_tween"] = benchmark::Counter(
+        static_cast<double>(tweens),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
+void BM_PositionTweensFrameEngine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World w(n);
+    FrameEngine* engine = w.FrameEngineOf(n);
+    for (engine::Transform* t : w.transforms) StartPositionTween(t, kLongDuration);
+    engine->Tick();
+    const uint64_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->Tick();
+        ++frames;
+    }
+    PerTweenCounters(state, n, bench::AllocationCount() - before, frames);
+}
+BENCHMARK(BM_PositionTweensFrameEngine)->Arg(500)->Arg(10000);
+
+// The limit: the same eased interpolation written as a loop over the same transforms.
+void BM_PlainEasedLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World w(n);
+    std::vector<engine::Vector3> from(static_cast<size_t>(n), engine::Vector3(0));
+    std::vector<float> time(static_cast<size_t>(n), 0);
+    const engine::Vector3 to(10, 5, 3);
+    const float dt = engine::Time::deltaTime();
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            float& t = time[static_cast<size_t>(i)];
+            t += dt;
+            const float p = Easing::Quadratic::Out(t / kLongDuration);
+            const engine::Vector3& f = from[static_cast<size_t>(i)];
+            w.transforms[static_cast<size_t>(i)]->set_position(f + (to - f) * p);
+        }
+    }
+    PerTweenCounters(state, n, 0, 0);
+}
+BENCHMARK(BM_PlainEasedLoop)->Arg(500)->Arg(10000);
+
+// One start: a tween, one pooled position module, the push (and its first update). Tweens are
+// dropped in batches outside the timed region.
+void BM_StartPositionTween(benchmark::State& state) {
+    constexpr int kBatch = 1000;
+    World w(kBatch);
+    FrameEngine* engine = w.FrameEngineOf(kBatch);
+    uint64_t allocs = 0;
+    int64_t starts = 0;
+    auto drop = [&] {
+        engine->StopAll(false);
+        engine->Tick();
+    };
+    for (int warm = 0; warm < 2; ++warm) {
+        for (engine::Transform* t : w.transforms) StartPositionTween(t, kLongDuration);
+        drop();
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        StartPositionTween(w.transforms[static_cast<size_t>(i)], kLongDuration);
+        allocs += bench::AllocationCount() - before;
+        ++starts;
+        if (++i == kBatch) {
+            state.PauseTiming();
+            drop();
+            i = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_start"] = static_cast<double>(allocs) / static_cast<double>(starts);
+}
+BENCHMARK(BM_StartPositionTween);
+
+void BM_SegmentedEngine5000(benchmark::State& state) {
+    constexpr int n = 5000;
+    World w(n);
+    for (engine::Transform* t : w.transforms) {
+        TweenHandle h = Tween::Create(kLongDuration);
+        h.AddModule(PositionModule::Get(t, PositionAggregator(engine::Vector3(1, 2, 3))));
+        h.Push(UpdateType::Segmented);
+    }
+    auto& seg = static_cast<SegmentedEngine&>(TweenEngines::GetEngine(UpdateType::Segmented));
+    const uint64_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        seg.Tick();
+        ++frames;
+    }
+    state.counters["segments"] = seg.SegmentCount();
+    state.counters["running"] = seg.RunningCount();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SegmentedEngine5000);
+
+constexpr int kFloatTweens = 64000;
+
+void StartFloatTween(float* target) {
+    TweenHandle h = Tween::Create(kLongDuration);
+    h.AddModule(ValueModule<float>::Get(
+        [target] { return *target; }, [target](const float& v) { *target = v; },
+        [](const float& a, const float& b, float t) { return a + (b - a) * t; }, 1.0f));
+    h.Push(UpdateType::Frame);
+}
+
+void BM_FloatTweensUpdate(benchmark::State& state) {
+    World w(0);
+    FrameEngine* engine = w.FrameEngineOf(kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.0f);
+    for (float& v : values) StartFloatTween(&v);
+    const uint64_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->Tick();
+        ++frames;
+    }
+    PerTweenCounters(state, kFloatTweens, bench::AllocationCount() - before, frames);
+}
+BENCHMARK(BM_FloatTweensUpdate);
+
+void BM_FloatTweensStart(benchmark::State& state) {
+    World w(0);
+    FrameEngine* engine = w.FrameEngineOf(kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.0f);
+    auto drop = [&] {
+        engine->StopAll(false);
+        engine->Tick();
+    };
+    for (float& v : values) StartFloatTween(&v);
+    drop();
+    uint64_t allocs = 0;
+    int64_t starts = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        for (float& v : values) StartFloatTween(&v);
+        allocs += bench::AllocationCount() - before;
+        starts += kFloatTweens;
+        state.PauseTiming();
+        drop();
+        state.ResumeTiming();
+    }
+    state.counters["per_start"] = benchmark::Counter(
+        static_cast<double>(kFloatTweens),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_start"] = static_cast<double>(allocs) / static_cast<double>(starts);
+}
+BENCHMARK(BM_FloatTweensStart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
