@@ -1,0 +1,101 @@
+#pragma once
+// Real worlds for the physics tests: a runtime stepping one 0.02 s physics step per frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/configurable_joint.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace physics_test {
+
+using namespace engine;
+
+inline RuntimeConfig StepConfig() {
+    RuntimeConfig c;
+    c.fixedFrameStep = 0.02f;
+    return c;
+}
+
+// Counts every physics notification its object receives.
+struct EventRecorder : Component {
+    int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
+    int collisionEnter = 0, collisionExit = 0;
+    std::vector<Collider*> controllerHits;
+    Collider* lastOther = nullptr;
+    void OnTriggerEnter(Collider* c) override {
+        ++triggerEnter;
+        lastOther = c;
+    }
+    void OnTriggerStay(Collider* c) override {
+        ++triggerStay;
+        lastOther = c;
+    }
+    void OnTriggerExit(Collider* c) override {
+        ++triggerExit;
+        lastOther = c;
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        ++collisionEnter;
+        lastOther = c.collider;
+    }
+    void OnCollisionExit(const Collision& c) override {
+        ++collisionExit;
+        lastOther = c.collider;
+    }
+    void OnControllerColliderHit(const ControllerHit& h) override {
+        controllerHits.push_back(h.collider);
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetStderrEnabled(false);
+        rt = std::make_unique<Runtime>(StepConfig());
+        rt->CreateScene("test");
+    }
+    void TearDown() override {
+        rt.reset();
+        Log::SetStderrEnabled(true);
+    }
+
+    SceneObject* Box(const std::string& name, Vector3 pos, Vector3 size, int layer = 0,
+                     bool trigger = false) {
+        SceneObject* o = SceneObject::Create(name);
+        o->set_layer(layer);
+        o->transform()->set_position(pos);
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger_ = trigger;
+        b->Refresh();
+        return o;
+    }
+    CharacterController* Controller(const std::string& name, Vector3 pos, int layer = 0) {
+        SceneObject* o = SceneObject::Create(name);
+        o->set_layer(layer);
+        o->transform()->set_position(pos);
+        auto* c = o->AddComponent<CharacterController>();
+        c->radius = 0.5f;
+        c->height = 2.0f;
+        c->Refresh();
+        return c;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rt->Frame();
+    }
+
+    std::unique_ptr<Runtime> rt;
+};
+
+}  // namespace physics_test
