@@ -76,14 +76,35 @@ std::vector<DataAsset*> AssetDatabase::LoadFile(const std::string& file) {
 }
 
 DataAsset* AssetDatabase::Add(const std::string& ref, std::unique_ptr<DataAsset> asset) {
+    if (DataAsset* old = Find(ref)) Release(old);
     asset->assetPath_ = ref;
+    asset->database_ = this;
     DataAsset* raw = asset.get();
     assets_[ref] = std::move(asset);
     fileAssets_[ref.substr(0, ref.find('#'))].push_back(raw);
     return raw;
 }
 
+void AssetDatabase::Release(DataAsset* asset) {
+    auto it = assets_.find(asset->assetPath_);
+    if (it == assets_.end() || it->second.get() != asset) return;
+    auto files = fileAssets_.find(asset->assetPath_.substr(0, asset->assetPath_.find('#')));
+    if (files != fileAssets_.end()) std::erase(files->second, asset);
+    asset->database_ = nullptr;
+    assets_.erase(it);  // deletes the asset
+}
+
+void DataAsset::OnDestroyRequest(bool immediate) {
+    if (database_) {
+        MarkDestroyRequested();
+        database_->Release(this);
+        return;
+    }
+    Object::OnDestroyRequest(immediate);
+}
+
 void AssetDatabase::Clear() {
+    for (auto& [ref, asset] : assets_) asset->database_ = nullptr;
     fileAssets_.clear();
     // Assets may refer to each other by handle only, so the order of destruction is free.
     assets_.clear();

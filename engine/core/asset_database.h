@@ -58,6 +58,9 @@ class AssetDatabase {
     void Clear();
 
   private:
+    friend class DataAsset;
+    // Takes `asset` out of the database and deletes it.
+    void Release(DataAsset* asset);
     bool LoadFileInto(const std::string& file);
     std::string root_;
     std::map<std::string, std::unique_ptr<DataAsset>> assets_;

@@ -23,8 +23,13 @@ class DataAsset : public Object {
     // Called on the copy right after Clone() copied the fields.
     virtual void OnCloned(const DataAsset& /*original*/) {}
 
+  protected:
+    // An asset the database owns is taken out of it, which deletes it.
+    void OnDestroyRequest(bool immediate) override;
+
   private:
     friend class AssetDatabase;
+    class AssetDatabase* database_ = nullptr;
     std::string assetPath_;
     Ref<DataAsset> clonedFrom_;
 };

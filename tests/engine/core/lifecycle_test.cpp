@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -118,6 +119,27 @@ TEST_F(LifecycleTest, TransformHierarchy) {
     EXPECT_NEAR(e.z, 30, 1e-3);
     c->transform()->SetParent(nullptr, true);
     EXPECT_NEAR(c->transform()->position().x, 11, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+struct PlainAsset : engine::DataAsset {};
+
+TEST(AssetOwnership, DestroyingADatabaseAssetRemovesItOnceAndReplacingKeepsFileListsValid) {
+    engine::AssetDatabase db("unused");
+    auto* a = db.Add("models/a.json", std::make_unique<PlainAsset>());
+    engine::Ref<engine::DataAsset> ref(a);
+    engine::Object::Destroy(a);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(db.Find("models/a.json"), nullptr);
+    auto* b1 = db.Add("models/b.json", std::make_unique<PlainAsset>());
+    engine::Ref<engine::DataAsset> old(b1);
+    auto* b2 = db.Add("models/b.json", std::make_unique<PlainAsset>());
+    EXPECT_FALSE(old);
+    EXPECT_EQ(db.LoadFile("models/b.json"), std::vector<engine::DataAsset*>{b2});
+    db.Clear();  // nothing freed twice (asan preset)
 }
 
 }  // namespace
