@@ -23,7 +23,6 @@
 #include "engine/render/texture.h"
 #include "engine/render/window.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace engine {

@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 namespace engine {

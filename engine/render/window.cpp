@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -20,6 +22,14 @@ bool AcquireVideo(std::string* error) {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             if (error) *error = std::string("no display (") + SDL_GetError() + ")";
+            return false;
+        }
+        // SDL falls back to drawing off screen when there is no display; that is "no display"
+        // for the game unless someone asked for that driver on purpose.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            if (error) *error = "no display (only SDL's " + driver + " video driver is available)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             return false;
         }
     }

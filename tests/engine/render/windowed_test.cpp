@@ -1,0 +1,148 @@
+// Opens a real window and checks the pixels of a rendered frame. Skipped where no display with
+// OpenGL 3.3 exists; CI runs it under a virtual X server (xvfb-run -a).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/lighting.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool Near(Pixel p, int r, int g, int b, int tolerance = 8) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+class WindowedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetStderrEnabled(false);
+        std::string why;
+        WindowConfig wc;
+        wc.width = 320;
+        wc.height = 240;
+        wc.resizable = false;
+        window = Window::Create(wc, &why);
+        if (!window) GTEST_SKIP() << "no display with OpenGL 3.3: " << why;
+        graphics = Graphics::Create(*window, {}, &why);
+        ASSERT_TRUE(graphics) << why;
+        RuntimeConfig rc;
+        rc.headless = false;
+        runtime = std::make_unique<Runtime>(rc);
+        runtime->CreateScene("test");
+    }
+    void TearDown() override {
+        runtime.reset();
+        graphics.reset();
+        window.reset();
+    }
+    void Frame() {
+        window->PumpEvents(runtime.get());
+        graphics->BeginFrame();
+        runtime->Frame();
+        graphics->RenderFrame();
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Graphics> graphics;
+    std::unique_ptr<Runtime> runtime;
+};
+
+TEST_F(WindowedTest, UnlitBoxShowsItsColourOnTheBackgroundAndScreenshotIsWritten) {
+    auto* camObj = SceneObject::Create("Camera");
+    camObj->transform()->set_position({0, 0, -5});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->_backgroundColor = Color(0, 0, 1, 1);
+    auto* settings = SceneObject::Create("Settings")->AddComponent<RenderSettings>();
+    settings->_fog = false;
+
+    auto material = std::make_unique<Material>();
+    material->_shader = ShaderKind::Unlit;
+    material->_Color = Color(1, 0, 0, 1);
+    auto* box = SceneObject::Create("Box");
+    box->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    box->AddComponent<MeshRenderer>()->set_sharedMaterial(material.get());
+
+    // A second box, hidden by the camera's culling mask.
+    auto* hidden = SceneObject::Create("Hidden");
+    hidden->set_layer(5);
+    hidden->transform()->set_position({0, 0, -2});
+    hidden->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    cam->_cullingMask.value = ~(1u << 5);
+
+    Frame();
+    Frame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    EXPECT_TRUE(Near(At(rgba, w, w / 2, h / 2), 255, 0, 0)) << At(rgba, w, w / 2, h / 2).r;
+    EXPECT_TRUE(Near(At(rgba, w, 5, 5), 0, 0, 255));
+    EXPECT_EQ(graphics->stats().drawCalls, 1);
+    EXPECT_EQ(graphics->stats().triangles, 12);
+
+    // A property block recolours this renderer only.
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(0, 1, 0, 1));
+    box->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+    Frame();
+    ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
+    EXPECT_TRUE(Near(At(rgba, w, w / 2, h / 2), 0, 255, 0));
+
+    const auto path = std::filesystem::temp_directory_path() / "gravelrun_windowed_test.png";
+    std::string why;
+    ASSERT_TRUE(graphics->SaveScreenshot(path.string(), &why)) << why;
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+}
+
+TEST_F(WindowedTest, DirectionalLightShadesFacesByTheirAngle) {
+    auto* camObj = SceneObject::Create("Camera");
+    camObj->transform()->set_position({0, 0, -5});
+    camObj->AddComponent<Camera>()->_backgroundColor = Color::Black();
+    auto* settings = SceneObject::Create("Settings")->AddComponent<RenderSettings>();
+    settings->_fog = false;
+    settings->_ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    auto* light = SceneObject::Create("Sun");
+    light->AddComponent<Light>()->_color = Color::White();
+    // Shining along +z, from behind the camera onto the face it sees (that face looks along -z).
+    light->transform()->set_rotation(LookRotation({0, 0, 1}));
+    auto* box = SceneObject::Create("Box");
+    box->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    box->AddComponent<MeshRenderer>();  // the default material, light grey 0.8
+    Frame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
+    // Fully lit: 0.8 * (ambient 0.2 + light 1), clamped to 1.
+    EXPECT_NEAR(At(rgba, w, w / 2, h / 2).r, 245, 6);
+
+    // Shining from the far side: the visible face gets the ambient light only.
+    light->transform()->set_rotation(LookRotation({0, 0, -1}));
+    Frame();
+    ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
+    EXPECT_NEAR(At(rgba, w, w / 2, h / 2).r, 41, 6);
+}
+
+}  // namespace
