@@ -55,7 +55,12 @@ void Tween::AddModule(ITweenModule* module) {
         return;
     }
     if (disposed_) return;
-    module->Activate(this);
+    try {
+        module->Activate(this);
+    } catch (...) {
+        module->Dispose();  // back to its pool: it never joined the tween
+        throw;
+    }
     modules_.push_back(module);
 }
 
