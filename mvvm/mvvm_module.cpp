@@ -4,10 +4,16 @@
 
 #include "core/core_module.h"
 #include "engine/core/type_registry.h"
+#include "mvvm/binding_util.h"
 #include "mvvm/collection_property.h"
+#include "mvvm/component_reference.h"
+#include "mvvm/component_reference_link.h"
 #include "mvvm/data_model.h"
+#include "mvvm/data_model_binder.h"
+#include "mvvm/events_hub.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
+#include "mvvm/value_provider.h"
 
 namespace brindle::mvvm {
 namespace {
@@ -57,11 +63,24 @@ void EventKind(engine::TypeRegistry& reg, const std::string& name) {
     reg.Register<DataModelEvent<T>, DataModelEvent<>>(Generic<T>("DataModelEvent"), kMVVMAssembly);
     reg.Register<Kind, DataModelEvent<T>>(Name(name), kMVVMAssembly);
     reg.Register<Event<T>, Event<>>(Generic<T>("Event"), kMVVMAssembly);
+    BindingUtil::RegisterReferenceKind<Event<T>>();
 }
 
 template <class T>
 void PropertyReference(engine::TypeRegistry& reg) {
     reg.Register<Property<T>, Property<>>(Generic<T>("Property"), kMVVMAssembly);
+    BindingUtil::RegisterReferenceKind<Property<T>>();
+}
+
+template <class T>
+void ValueProviderKind(engine::TypeRegistry& reg) {
+    reg.Register<ValueProvider<T>>(Generic<T>("ValueProvider"), kMVVMAssembly)
+        .Field("_mode", &ValueProvider<T>::_mode)
+        .Field("_property", &ValueProvider<T>::_property)
+        .Field("_value", &ValueProvider<T>::_value);
+    reg.Enum<typename ValueProvider<T>::Mode>(Generic<T>("ValueProvider") + "+Mode", kMVVMAssembly,
+                                              {{"Property", 0}, {"Value", 1}});
+    BindingUtil::RegisterReferenceKind<ValueProvider<T>>();
 }
 
 }  // namespace
@@ -122,6 +141,51 @@ void RegisterTypes(engine::TypeRegistry& reg) {
     CollectionKind<StringCollectionProperty, std::string>(reg, "StringCollectionProperty");
     CollectionKind<SpriteCollectionProperty, SpriteRef>(reg, "SpriteCollectionProperty");
     CollectionKind<ObjectCollectionProperty, ObjectRef>(reg, "ObjectCollectionProperty");
+    CollectionKind<DataModelCollectionProperty<ComponentRef>, ComponentRef>(
+        reg, "DataModelCollectionProperty`1[engine.Component]");
+    BindingUtil::RegisterReferenceKind<Property<>>();
+    BindingUtil::RegisterReferenceKind<Event<>>();
+    BindingUtil::RegisterReferenceKind<CollectionProperty<>>();
+
+    ValueProviderKind<bool>(reg);
+    ValueProviderKind<int32_t>(reg);
+    ValueProviderKind<int64_t>(reg);
+    ValueProviderKind<float>(reg);
+    ValueProviderKind<double>(reg);
+    ValueProviderKind<std::string>(reg);
+
+    reg.Register<DataModelBinder, engine::Component>(Name("DataModelBinder"), kMVVMAssembly)
+        .Field("_modelDefinition", &DataModelBinder::_modelDefinition)
+        .Field("_cloneDefinition", &DataModelBinder::_cloneDefinition)
+        .Field("_linkedBinders", &DataModelBinder::_linkedBinders);
+    reg.Enum<RefrenceType>(Name("RefrenceType"), kMVVMAssembly,
+                           {{"DirectReference", 0},
+                            {"LinkReference", 1},
+                            {"MVVMPropertyReference", 2},
+                            {"MVVMComponentReference", 3}});
+    reg.Register<ComponentReference<engine::Component>>(
+           Name("ComponentReference`1[engine.Component]"), kMVVMAssembly)
+        .Field("_refrenceType", &ComponentReference<engine::Component>::_refrenceType)
+        .Field("_directReference", &ComponentReference<engine::Component>::_directReference)
+        .Field("_mvvmProperty", &ComponentReference<engine::Component>::_mvvmProperty)
+        .Field("_mvvmComponentProperty",
+               &ComponentReference<engine::Component>::_mvvmComponentProperty);
+    reg.Register<ComponentReferenceLink, engine::Component>(Name("ComponentReferenceLink"),
+                                                            kMVVMAssembly)
+        .Field("_target", &ComponentReferenceLink::_target)
+        .Field("_source", &ComponentReferenceLink::_source)
+        .Field("_autoReference", &ComponentReferenceLink::_autoReference);
+
+    reg.Register<PersistentCall>(Name("PersistentCall"), kMVVMAssembly)
+        .Field("target", &PersistentCall::target)
+        .Field("method", &PersistentCall::method);
+    reg.Register<Response>(Name("Response"), kMVVMAssembly)
+        .Field("_persistentCalls", &Response::_persistentCalls);
+    reg.Register<EventsHub::Entry>(Name("EventsHub+Entry"), kMVVMAssembly)
+        .Field("events", &EventsHub::Entry::events, {engine::Attribute("AcceptAllEvents")})
+        .Field("response", &EventsHub::Entry::response);
+    reg.Register<EventsHub, engine::Component>(Name("EventsHub"), kMVVMAssembly)
+        .Field("_entries", &EventsHub::_entries);
 }
 
 }  // namespace brindle::mvvm
