@@ -55,10 +55,15 @@ void PhysicsWorld::RemoveJoint(ConfigurableJoint* j) {
 
 void PhysicsWorld::RefreshJoint(ConfigurableJoint* j) {
     if (j->world_ != this) return;
-    if (j->constraint_)
-        impl_->ApplyJointSettings(j);
-    else
+    if (j->framesCaptured_ && !(j->captured_ == j->CurrentInputs())) {
+        // A new frame, anchor or partner: the joint starts again from the current poses.
+        j->framesCaptured_ = false;
         impl_->BuildJoint(j);
+    } else if (j->constraint_) {
+        impl_->ApplyJointSettings(j);
+    } else {
+        impl_->BuildJoint(j);
+    }
 }
 
 namespace {
@@ -118,6 +123,7 @@ void PhysicsWorldImpl::BuildJoint(ConfigurableJoint* j) {
         }
         if (j->autoConfigureConnectedAnchor) j->connectedAnchor = j->frameBPos_;
         j->framesCaptured_ = true;
+        j->captured_ = j->CurrentInputs();
     }
     const btTransform frameA(ToBt(j->frameARot_), ToBt(j->frameAPos_));
     const btTransform frameB(ToBt(j->frameBRot_), ToBt(j->frameBPos_));

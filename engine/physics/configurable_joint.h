@@ -90,6 +90,22 @@ class ConfigurableJoint final : public Component {
     RigidBody* builtB_ = nullptr;
     // Joint frames in each body's space, captured once.
     bool framesCaptured_ = false;
+    // What the frames were captured from: changing any of it captures them again.
+    struct FrameInputs {
+        Vector3 anchor, axis, secondaryAxis, connectedAnchor;
+        bool autoConfigure, worldSpace;
+        ObjectId connected;
+        bool operator==(const FrameInputs&) const = default;
+    } captured_{};
+    FrameInputs CurrentInputs() const {
+        return {anchor,
+                axis,
+                secondaryAxis,
+                connectedAnchor,
+                autoConfigureConnectedAnchor,
+                configuredInWorldSpace,
+                connectedBody.id()};
+    }
     Vector3 frameAPos_{0}, frameBPos_{0};
     Quaternion frameARot_ = IdentityRotation(), frameBRot_ = IdentityRotation();
     bool broken_ = false;
