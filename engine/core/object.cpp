@@ -69,7 +69,7 @@ void Object::DestroyImmediate(Object* obj) {
     obj->OnDestroyRequest(true);
 }
 
-const TypeInfo* Object::type() const {
+const TypeInfo* Object::registeredType() const {
     return TypeOf(this);
 }
 

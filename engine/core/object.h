@@ -30,8 +30,8 @@ class Object {
     // A stable per-run number, as engines show in their logs.
     int32_t instanceId() const { return static_cast<int32_t>(id_.index); }
 
-    // The registered type of this object (null for a type nobody registered).
-    virtual const TypeInfo* type() const;
+    // The registered type of this object's exact class (null for a type nobody registered).
+    const TypeInfo* registeredType() const;
 
     // True from the moment destruction was requested (deferred destruction keeps the object
     // readable until the end of the frame).

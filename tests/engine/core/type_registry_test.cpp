@@ -30,7 +30,7 @@ TEST_F(RegistryTest, LooksTypesUpByNameQualifiedNameAndCppType) {
 
     RateAsset asset;
     EXPECT_EQ(TypeOf(&asset), rate);
-    EXPECT_EQ(asset.type(), rate);
+    EXPECT_EQ(asset.registeredType(), rate);
     Object plain;
     EXPECT_EQ(TypeOf(&plain), reg.Of<Object>());  // the engine's own types are always there
 
