@@ -1,0 +1,137 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+void UiSystem::Layout(Vector2 screen) {
+    drawOrder_.clear();
+    nodes_ = 0;
+    canvases_.clear();
+    for (Canvas* c : Canvas::enabledCanvases())
+        if (c->isActiveAndEnabled()) canvases_.push_back(c);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
+    for (Canvas* c : canvases_) {
+        // A canvas nested in another canvas's tree is laid out as part of that tree.
+        SceneObject* parent = c->sceneObject()->parent();
+        if (parent && parent->GetComponentInParent<Canvas>()) continue;
+        c->scale_ = c->ScaleFor(screen);
+        const Rect root{0, 0, screen.x / c->scale_, screen.y / c->scale_};
+        LayoutNode(c->sceneObject(), root, Vector2(0), Vector2(c->scale_), Group{1, true, true});
+    }
+}
+
+void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
+                          Group g) {
+    ++nodes_;
+    if (CanvasGroup* cg = o->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+        if (cg->_ignoreParentGroups) g = Group{1, true, true};
+        g.alpha *= cg->_alpha;
+        g.interactable = g.interactable && cg->_interactable;
+        g.blocks = g.blocks && cg->_blocksRaycasts;
+    }
+    // `offset + scale * p` maps this node's units to screen pixels.
+    Rect local = parentLocal;
+    RectTransform* rt = o->GetComponent<RectTransform>();
+    const bool isRoot = o->GetComponent<Canvas>() != nullptr && (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
+    if (rt && !isRoot) {
+        local = RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
+                                     rt->_anchoredPosition, rt->_sizeDelta);
+        const Vector3 s3 = o->transform()->localScale();
+        const Vector2 s(s3.x, s3.y);
+        if (s != Vector2(1)) {
+            // Scale about the pivot.
+            const Vector2 pivotAt(local.x + local.width * rt->_pivot.x, local.y + local.height * rt->_pivot.y);
+            offset = offset + scale * (pivotAt - s * pivotAt);
+            scale = scale * s;
+        }
+    }
+    if (rt) {
+        rt->parentRect_ = parentLocal;
+        rt->localRect_ = {-local.width * rt->_pivot.x, -local.height * rt->_pivot.y, local.width, local.height};
+        const Vector2 a = offset + scale * Vector2(local.x, local.y);
+        const Vector2 size = scale * Vector2(local.width, local.height);
+        rt->screenRect_ = {std::min(a.x, a.x + size.x), std::min(a.y, a.y + size.y), std::abs(size.x),
+                           std::abs(size.y)};
+    }
+    for (const auto& c : o->components()) {
+        if (c->destroyRequested()) continue;
+        if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
+            gr->groupAlpha_ = g.alpha;
+            gr->groupsBlock_ = g.blocks;
+            if (gr->enabled()) drawOrder_.push_back(gr);
+        } else if (auto* sel = dynamic_cast<Selectable*>(c.get())) {
+            const bool before = sel->IsInteractable();
+            sel->groupsAllow_ = g.interactable;
+            if (before != sel->IsInteractable()) {
+                if (!sel->IsInteractable()) sel->pressed_ = false;
+            }
+            sel->UpdateTint();
+        }
+    }
+    for (const auto& child : o->children())
+        if (child->activeInHierarchy() && !child->destroyRequested())
+            LayoutNode(child.get(), local, offset, scale, g);
+}
+
+Graphic* UiSystem::HitTest(Vector2 p) const {
+    for (auto it = drawOrder_.rbegin(); it != drawOrder_.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->_raycastTarget || !g->groupsBlock_ || !g->isActiveAndEnabled()) continue;
+        const RectTransform* rt = g->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (rt->screenRect().Contains(p)) return g;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::HandlerOf(const Graphic* g) {
+    if (!g) return nullptr;
+    for (SceneObject* o = g->sceneObject(); o; o = o->parent()) {
+        if (!o->activeInHierarchy()) return nullptr;
+        for (const auto& c : o->components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->destroyRequested())
+                return s;
+    }
+    return nullptr;
+}
+
+void UiSystem::ProcessPointer() {
+    // The pressed control may have been destroyed since the press.
+    if (pressed_) {
+        Object* o = Object::Resolve(ObjectId{pressedId_, pressedGen_});
+        if (o != pressed_ || pressed_->destroyRequested()) pressed_ = nullptr;
+    }
+    const Vector2 p = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+        Graphic* hit = HitTest(p);
+        Input::SetPointerOverInterface(hit != nullptr);
+        Selectable* s = HandlerOf(hit);
+        pressed_ = s && s->IsInteractable() ? s : nullptr;
+        if (pressed_) {
+            pressedId_ = pressed_->id().index;
+            pressedGen_ = pressed_->id().generation;
+            pressed_->OnPointerDown(p);
+        }
+    }
+    if (pressed_ && Input::GetMouseButton(0)) pressed_->OnDrag(p);
+    if (Input::GetMouseButtonUp(0)) {
+        if (pressed_) {
+            Selectable* target = pressed_;
+            pressed_ = nullptr;
+            const bool over = HandlerOf(HitTest(p)) == target;
+            target->OnPointerUp(p, over);
+        }
+    }
+}
+
+}  // namespace engine
