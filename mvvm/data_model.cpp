@@ -122,6 +122,12 @@ IDataModelMember* DataModel::InvalidReference::Get() const {
 DataModel::DataModel() : _guid(GUIDField::Default()) {}
 DataModel::~DataModel() = default;
 
+void DataModel::OnLoaded() {
+    for (const auto& ref : _members)
+        if (DataModelMember* m = ref.get()) m->SetModel(this);
+    _membersCache.SetDirty(true);
+}
+
 DataModel::MembersAccessCache& DataModel::MembersCache() {
     if (!_membersCache.IsValid()) _membersCache = MembersAccessCache(this);
     if (_membersCache.IsDirty()) _membersCache.Cache();

@@ -116,6 +116,9 @@ class DataModel final : public engine::DataAsset {
     DataModel();
     ~DataModel() override;
 
+    // Members in a file need not name their model: loading points each one at this model.
+    void OnLoaded() override;
+
     const std::string& GUID() const { return _guid.Value(); }
     // From now on the model answers with this identifier (a runtime copy's own identity).
     void SetGUID(std::string value) { _guid.SetUserDefinedID(std::move(value)); }
