@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/asset_database.h"
 #include "engine/core/harness.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "mvvm/member_kinds.h"
 #include "scene_content.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scenes_module.h"
@@ -388,6 +391,61 @@ TEST_F(LevelFlowTest, AManagerWithoutAGraph) {
     EXPECT_TRUE(h.HasLog(engine::LogType::Exception, "Graph not assigned!."));
     // The start-up routine ended there: the start scenes were never asked for.
     EXPECT_EQ(h.runtime().GetSceneByPath("scenes/ui.json"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The bookkeeping lives in data model properties when the providers are in property mode, which
+// is how the save system gets to store it.
+TEST_F(LevelFlowTest, PropertyModeProvidersWriteTheModelAndTheNumberChangesBeforeAfterLoad) {
+    const std::string model = "models/progress.json";
+    auto member = [&](const char* id, const char* type, const std::string& value) {
+        return std::string(R"({"id": ")") + id + R"(", "type": "brindle.MVVM.Runtime.)" + type +
+               R"(", "fields": {"_model": {"asset": ")" + model + R"("}, "_value": )" + value +
+               "}}";
+    };
+    h.WriteFile(model, std::string(R"({"type": "brindle.MVVM.Runtime.DataModel", "fields": )") +
+                           R"({"_members": [{"asset": "#next"}, {"asset": "#completed"}, )" +
+                           R"({"asset": "#number"}]}, "subAssets": [)" +
+                           member("next", "StringProperty", "\"\"") + ", " +
+                           member("completed", "IntProperty", "4") + ", " +
+                           member("number", "IntProperty", "0") + "]}");
+    auto provider = [&](const char* id) {
+        return R"({"_mode": "Property", "_property": {"_property": {"asset": ")" + model + "#" +
+               id + R"("}}})";
+    };
+    h.WriteFile("managers/levels.json",
+                std::string(R"({"type": "brindle.SceneManagement.Runtime.WorldGraphManager", )") +
+                    R"("fields": {"_worldGraph": {"asset": "graphs/levels.json"}, )" +
+                    R"("_loadFromSave": true, "_references": {"NextLevelGUID": )" +
+                    provider("next") + R"(, "CompletedLevelsCount": )" + provider("completed") +
+                    R"(, "CurrentLevelNumber": )" + provider("number") + "}}}");
+    Recorder rec(h.runtime());
+    ASSERT_TRUE(h.Boot());
+    auto* next = h.runtime().assets().Load<mvvm::StringProperty>(model + "#next");
+    auto* completed = h.runtime().assets().Load<mvvm::IntProperty>(model + "#completed");
+    auto* number = h.runtime().assets().Load<mvvm::IntProperty>(model + "#number");
+    ASSERT_TRUE(next && completed && number);
+    number->ValueChanged().Add(
+        [&](int, int now) { rec.lines.push_back("number -> " + std::to_string(now)); });
+
+    ASSERT_TRUE(StepUntilLoaded("level1"));
+    EXPECT_EQ(next->Value(), Guid(1));
+    WorldGraphManager::TryCompleteLevel();
+    EXPECT_EQ(completed->Value(), 5);
+    EXPECT_EQ(next->Value(), Guid(2));
+    const size_t mark = rec.lines.size();
+    WorldGraphManager::TryLoadNextLevel();
+    ASSERT_TRUE(StepUntilLoaded("level2"));
+    const Lines tail = rec.Since(mark);
+    const auto at = [&](const std::string& line) {
+        return std::find(tail.begin(), tail.end(), line) - tail.begin();
+    };
+    EXPECT_LT(at("loaded level2"), at("number -> 5"));
+    EXPECT_LT(at("number -> 5"), at("Level.AfterLoad level2 scene=level2 number=5"));
+    EXPECT_LT(at("Level.AfterLoad level2 scene=level2 number=5"), static_cast<long>(tail.size()));
 }
 
 }  // namespace

@@ -175,3 +175,17 @@ TEST_F(SceneManagerTest, LogLinesNameTheTypeAndTheContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneManagerTest, QuitRemovesTheEngineNotifications) {
+    engine::Runtime& rt = h.runtime();
+    const size_t loaded = rt.sceneLoaded().Count();
+    const size_t active = rt.activeSceneChanged().Count();
+    rt.Shutdown();
+    EXPECT_EQ(rt.sceneLoaded().Count(), loaded - 1);
+    EXPECT_EQ(rt.activeSceneChanged().Count(), active - 1);
+    EXPECT_EQ(SceneManager::Engine::Instance(), nullptr);
+}
+
+}  // namespace
