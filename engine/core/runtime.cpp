@@ -55,6 +55,7 @@ Runtime::~Runtime() {
         DestroyScene(persistent_.get());
     }
     routines_.StopEverything();
+    while (!services_.empty()) services_.pop_back();
     assets_->Clear();
     g_current = previous_;
 }

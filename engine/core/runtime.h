@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/async_operation.h"
@@ -39,6 +40,13 @@ enum class Phase {
 };
 
 enum class StartupPhase { AfterCodeLoaded, BeforeFirstSceneLoad, AfterFirstSceneLoad };
+
+// A long-lived per-runtime service (the physics world, ...): made on demand, destroyed after every
+// scene is gone and before the runtime's assets.
+class RuntimeService {
+  public:
+    virtual ~RuntimeService() = default;
+};
 
 struct BuildSettings {
     std::vector<std::string> scenes;                // build index = position
@@ -85,6 +93,20 @@ class Runtime {
     // Phase systems run at their place in the frame (physics, tween engines, renderer, input).
     ListenerToken AddPhaseCallback(Phase phase, std::function<void()> fn);
     void RemovePhaseCallback(Phase phase, ListenerToken token);
+
+    template <class T>
+    T* FindService() const {
+        for (const auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& AddService(Args&&... args) {
+        auto service = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *service;
+        services_.emplace_back(std::type_index(typeid(T)), std::move(service));
+        return ref;
+    }
 
     // Application events.
     CallbackList<void(bool)>& focusChanged() { return focusChanged_; }
@@ -197,6 +219,7 @@ class Runtime {
     CallbackList<void(Scene*)> sceneUnloaded_;
     CallbackList<void(Scene*, Scene*)> activeSceneChanged_;
 
+    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
     bool lastSceneLoadOk_ = true;
     bool quitRequested_ = false;
     bool shutDown_ = false;

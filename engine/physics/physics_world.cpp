@@ -19,15 +19,6 @@
 namespace engine {
 namespace {
 
-// The runtime owns its assets until its very end (after every scene is gone), so the world rides
-// along as a hidden asset: it is made on demand and torn down with the runtime.
-constexpr const char* kWorldAssetRef = "#physics-world";
-
-class PhysicsWorldHolder final : public DataAsset {
-  public:
-    std::unique_ptr<PhysicsWorld> world;
-};
-
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -42,32 +33,17 @@ bool SamePose(const Vector3& p, const Quaternion& r, const Vector3& s, const Phy
 // ---------------------------------------------------------------------------------------------
 // Creation and ownership.
 
-// The holder of the last world handed out; its handle reads null once that runtime is gone.
-static ObjectId g_lastHolder;
-
 PhysicsWorld* PhysicsWorld::Existing() {
     Runtime* rt = Runtime::Current();
     if (!rt || rt->isShutDown()) return nullptr;
-    if (auto* h = dynamic_cast<PhysicsWorldHolder*>(Object::Resolve(g_lastHolder)))
-        if (h->world && h->world->impl_->runtime == rt) return h->world.get();
-    for (PhysicsWorldHolder* h : rt->assets().All<PhysicsWorldHolder>())
-        if (h->world && h->world->impl_->runtime == rt) {
-            g_lastHolder = h->id();
-            return h->world.get();
-        }
-    return nullptr;
+    return rt->FindService<PhysicsWorld>();
 }
 
 PhysicsWorld* PhysicsWorld::Get() {
     if (PhysicsWorld* w = Existing()) return w;
     Runtime* rt = Runtime::Current();
     if (!rt || rt->isShutDown()) return nullptr;
-    auto holder = std::make_unique<PhysicsWorldHolder>();
-    holder->world = std::make_unique<PhysicsWorld>(rt);
-    PhysicsWorld* w = holder->world.get();
-    g_lastHolder = holder->id();
-    rt->assets().Add(kWorldAssetRef, std::move(holder));
-    return w;
+    return &rt->AddService<PhysicsWorld>(rt);
 }
 
 PhysicsWorld::PhysicsWorld(Runtime* runtime) : impl_(std::make_unique<PhysicsWorldImpl>(runtime)) {

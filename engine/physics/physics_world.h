@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/math.h"
+#include "engine/core/runtime.h"
 #include "engine/physics/physics_types.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class ConfigurableJoint;
 class PhysicsSettings;
 struct PhysicsWorldImpl;
 
-class PhysicsWorld {
+class PhysicsWorld final : public RuntimeService {
   public:
     // The world of the current runtime (created on demand); null when no runtime exists.
     static PhysicsWorld* Get();
