@@ -3,13 +3,17 @@
 #include "core/core_module.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/physics_module.h"
+#include "mvvm/mvvm_module.h"
 #include "tweening/tweening_module.h"
 
 namespace gravelrun {
 
 void RegisterModules(engine::Runtime& runtime) {
     engine::TypeRegistry& types = engine::TypeRegistry::Instance();
+    engine::physics::RegisterTypes(types);
     brindle::core::RegisterTypes(types);
+    brindle::mvvm::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
 
     brindle::core::RegisterStartupHooks(runtime);
