@@ -449,3 +449,24 @@ TEST_F(LevelFlowTest, PropertyModeProvidersWriteTheModelAndTheNumberChangesBefor
 }
 
 }  // namespace
+
+namespace {
+
+// A selector stored in the manager asset takes the place of the default one.
+TEST_F(LevelFlowTest, ACustomSelectorFromTheManagerAssetIsUsed) {
+    std::string manager = ManagerJson("graphs/levels.json", true);
+    const std::string key = R"("_loadFromSave")";
+    manager.insert(manager.find(key),
+                   R"("_customGraphSelector": {"type": "brindle.SceneManagement.Runtime.)"
+                   R"(DefaultWorldGraphSelector", "fields": {}}, )");
+    h.WriteFile("managers/levels.json", manager);
+    ASSERT_TRUE(h.Boot());
+    ASSERT_TRUE(StepUntilLoaded("level1"));
+    WorldGraphManager* m = Manager();
+    ASSERT_NE(m->_customGraphSelector, nullptr);
+    EXPECT_EQ(m->GraphSelector(), m->_customGraphSelector.get());
+    EXPECT_EQ(m->CurrentGraph(), m->DefaultGraph());
+    EXPECT_EQ(m->GetUsedGraphs(), (std::vector<WorldGraph*>{m->DefaultGraph()}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/guid.h"
 #include "engine/core/harness.h"
 #include "scenes/scene_handle.h"
 #include "scenes/world_graph.h"
@@ -218,6 +219,42 @@ TEST_F(WorldGraphTest, ConnectionToAMissingPassageLeadsNowhere) {
     LinearResolver r(g);
     EXPECT_EQ(NextOf(r, A), "fail");
     EXPECT_EQ(Names(r.CollectScenes(true).ToVector()), (std::vector<std::string>{"A"}));
+}
+
+}  // namespace
+
+namespace {
+
+class LightingProperty : public SceneHandleProperty {};
+class AudioProperty : public SceneHandleProperty {};
+
+TEST(SceneHandleTest, PropertiesByTypeAndTheDefaultPassage) {
+    engine::Harness harness;
+    SceneHandle handle;
+    handle.set_name("level");
+    LightingProperty light1, light2;
+    AudioProperty audio;
+    handle._properties = {&audio, &light1, &light2};
+
+    LightingProperty* light = nullptr;
+    ASSERT_TRUE(handle.TryGetProperty(light));
+    EXPECT_EQ(light, &light1);
+    std::vector<LightingProperty*> lights;
+    EXPECT_TRUE(handle.TryGetProperties(lights));
+    EXPECT_EQ(lights, (std::vector<LightingProperty*>{&light1, &light2}));
+
+    handle._properties = {&audio};
+    EXPECT_FALSE(handle.TryGetProperty(light));
+    EXPECT_EQ(light, nullptr);
+    EXPECT_FALSE(handle.TryGetProperties(lights));
+    EXPECT_TRUE(lights.empty());
+
+    auto passage = SceneHandlePassage::CreateDefault(&handle);
+    EXPECT_EQ(passage->name(), "Entry");
+    EXPECT_EQ(passage->Handle(), &handle);
+    // Each handle made in code gets an identity of its own.
+    EXPECT_TRUE(engine::IsGuidText(handle.GUID()));
+    EXPECT_NE(handle.GUID(), SceneHandle().GUID());
 }
 
 }  // namespace
