@@ -76,6 +76,7 @@ class Slider : public Selectable {
 
     CallbackList<void(float)>& onValueChanged() { return onValueChanged_; }
 
+    void OnEnable() override { UpdateVisuals(); }
     void OnPointerDown(Vector2 position) override;
     void OnDrag(Vector2 position) override;
     // Moves the fill and handle rectangles to the value.

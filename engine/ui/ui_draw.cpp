@@ -109,7 +109,7 @@ void DrawText(ImDrawList* dl, const Text& t, const Rect& r, float scale, float s
     ImFont* font = Font();
     const float size = t._fontSize * scale;
     static std::vector<Run> runs;
-    ParseRich(t._text, overrideColor ? *overrideColor : t.drawColor(), t._richText && !overrideColor, runs);
+    ParseRich(t._text, overrideColor ? *overrideColor : t.drawColor(), t._richText, runs);
     if (overrideColor)
         for (Run& run : runs) run.color = *overrideColor;
     std::string plain;
