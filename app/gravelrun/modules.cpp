@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/physics/physics_module.h"
 #include "mvvm/mvvm_module.h"
+#include "scenes/scenes_module.h"
 #include "tweening/tweening_module.h"
 
 namespace gravelrun {
@@ -15,9 +16,11 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::core::RegisterTypes(types);
     brindle::mvvm::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
+    brindle::scenes::RegisterTypes(types);
 
     brindle::core::RegisterStartupHooks(runtime);
     brindle::tweening::RegisterStartupHooks(runtime);
+    brindle::scenes::RegisterStartupHooks(runtime);
 }
 
 }  // namespace gravelrun

@@ -379,7 +379,7 @@ bool Runtime::SetActiveScene(Scene* scene) {
     if (scene == activeScene_) return true;
     Scene* old = activeScene_;
     activeScene_ = scene;
-    activeSceneChanged_.Invoke(old, scene);
+    Notify([&] { activeSceneChanged_.Invoke(old, scene); });
     return true;
 }
 
@@ -492,14 +492,14 @@ Scene* Runtime::BuildScene(const std::string& path, LoadSceneMode mode) {
         if (!activeScene_ || activeScene_ != s) {
             Scene* old = activeScene_;
             activeScene_ = s;
-            activeSceneChanged_.Invoke(old, s);
+            Notify([&] { activeSceneChanged_.Invoke(old, s); });
         }
     }
     std::vector<SceneObject*> roots = s->GetRootObjects();
     for (SceneObject* r : roots)
         if (Object::Resolve(r->id())) r->UpdateActiveInHierarchy(true);
     if (!ok) Log::Error("scene '" + path + "' was loaded with errors");
-    sceneLoaded_.Invoke(s, mode);
+    Notify([&] { sceneLoaded_.Invoke(s, mode); });
     return s;
 }
 
@@ -524,9 +524,9 @@ void Runtime::DestroyScene(Scene* scene) {
                         activeScene_ = s.get();
                         break;
                     }
-                activeSceneChanged_.Invoke(scene, activeScene_);
+                Notify([&] { activeSceneChanged_.Invoke(scene, activeScene_); });
             }
-            sceneUnloaded_.Invoke(scene);
+            Notify([&] { sceneUnloaded_.Invoke(scene); });
             return;
         }
 }
@@ -554,7 +554,7 @@ SceneObject* Runtime::FindObject(const std::string& name) const {
 }
 
 void Runtime::SetFocus(bool focused) {
-    focusChanged_.Invoke(focused);
+    Notify([&] { focusChanged_.Invoke(focused); });
     ForEachRoot([&](SceneObject* root) {
         for (Component* c : root->GetComponentsInChildren<Component>(false))
             if (c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
@@ -562,7 +562,7 @@ void Runtime::SetFocus(bool focused) {
 }
 
 void Runtime::SetPaused(bool paused) {
-    pauseChanged_.Invoke(paused);
+    Notify([&] { pauseChanged_.Invoke(paused); });
     ForEachRoot([&](SceneObject* root) {
         for (Component* c : root->GetComponentsInChildren<Component>(false))
             if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);

@@ -190,6 +190,7 @@ class Runtime {
     Scene* BuildScene(const std::string& path, LoadSceneMode mode);
     void DestroyScene(Scene* scene);
     void AdvanceClock(float realDelta);
+    void Notify(const std::function<void()>& notification);
 
     RuntimeConfig config_;
     TimeState time_;
