@@ -591,3 +591,17 @@ RoutineScheduler& Routines() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Runtime::Notify(const std::function<void()>& notification) {
+    // A failing listener must not abort a scene load half-way; it is logged like a failing
+    // component and the remaining work goes on.
+    try {
+        notification();
+    } catch (const std::exception& e) {
+        Log::Exception(e.what());
+    }
+}
+
+}  // namespace engine
