@@ -1,11 +1,14 @@
 // gravelrun: the game executable.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/presentation.h"
 #include "modules.h"
 #include "options.h"
 
@@ -18,6 +21,27 @@ std::string AssetsDirectory(const gravelrun::Options& o) {
     if (std::filesystem::is_directory(GRAVELRUN_ASSETS_DIR, ec)) return GRAVELRUN_ASSETS_DIR;
     return "assets";
 }
+
+// Frame pacing of windowed runs: the wall-clock step of each frame, sleeping down to the target
+// rate when vsync does not already hold it there.
+class FrameClock {
+  public:
+    explicit FrameClock(int fps) : period_(1.0 / fps), last_(Clock::now()) {}
+    float Tick() {
+        const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(period_));
+        if (Clock::now() < target) std::this_thread::sleep_until(target);
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        return static_cast<float>(dt);
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    double period_;
+    Clock::time_point last_;
+};
 
 }  // namespace
 
@@ -36,22 +60,38 @@ int main(int argc, char** argv) {
     engine::Log::SetStderrLevel(engine::LogType::Warning);
     engine::Log::OpenFile(dataDir + "/gravelrun.log");
 
+    engine::PresentationConfig presentationConfig;
+    presentationConfig.window.portrait = options.portrait;
+    bool headless = options.headless;
+    if (!headless && !engine::IsDisplayAvailable(&error)) {
+        std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n", error.c_str());
+        headless = true;
+        options.autoplay = true;
+    }
+    presentationConfig.headless = headless;
+
     engine::RuntimeConfig config;
     config.assetsRoot = AssetsDirectory(options);
     config.dataDir = dataDir;
-    config.headless = true;
-    config.fixedFrameStep = 1.0f / static_cast<float>(options.fps);
-    if (!options.headless)
-        std::fprintf(stderr, "gravelrun: no window support in this build; running headless\n");
+    config.headless = headless;
+    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock.
+    config.fixedFrameStep = headless ? 1.0f / static_cast<float>(options.fps) : 0.0f;
 
     int status = 0;
     {
         engine::Runtime runtime(config);
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterModules(runtime);
+        auto presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+        if (!presentation && !headless) {
+            std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
+                         error.c_str());
+            presentationConfig.headless = true;
+            presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+        }
         bool booted = false;
         try {
-            booted = runtime.Boot();
+            booted = presentation && runtime.Boot();
         } catch (const std::exception& e) {
             // A start-up hook that fails (bad settings) stops the program like missing content.
             engine::Log::Exception(e.what());
@@ -62,13 +102,30 @@ int main(int argc, char** argv) {
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());
             status = 1;
         } else {
+            if (!options.level.empty()) {
+                const std::string path = "scenes/" + options.level + ".json";
+                if (runtime.BuildIndexOfPath(path) < 0) {
+                    std::fprintf(stderr, "gravelrun: no level named '%s'\n", options.level.c_str());
+                    status = 2;
+                } else {
+                    runtime.LoadScene(path);
+                }
+            }
+            FrameClock clock(options.fps);
             int64_t frames = 0;
-            while (!runtime.quitRequested() && (!options.frames || frames < *options.frames)) {
-                runtime.Frame();
+            while (status == 0 && !runtime.quitRequested() &&
+                   (!options.frames || frames < *options.frames)) {
+                runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
                 ++frames;
+            }
+            if (status == 0 && !options.screenshot.empty() &&
+                !presentation->SaveScreenshot(options.screenshot, &error)) {
+                std::fprintf(stderr, "gravelrun: no screenshot: %s\n", error.c_str());
+                status = 1;
             }
             runtime.Shutdown();
         }
+        presentation.reset();
     }
     engine::Log::CloseFile();
     return status;

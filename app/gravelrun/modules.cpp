@@ -3,7 +3,10 @@
 #include "core/core_module.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
+#include "engine/render/render_module.h"
+#include "engine/ui/ui_module.h"
 #include "mvvm/mvvm_module.h"
 #include "scenes/scenes_module.h"
 #include "tweening/tweening_module.h"
@@ -13,6 +16,9 @@ namespace gravelrun {
 void RegisterModules(engine::Runtime& runtime) {
     engine::TypeRegistry& types = engine::TypeRegistry::Instance();
     engine::physics::RegisterTypes(types);
+    engine::rendering::RegisterTypes(types);
+    engine::input::RegisterTypes(types);
+    engine::ui::RegisterTypes(types);
     brindle::core::RegisterTypes(types);
     brindle::mvvm::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
