@@ -100,7 +100,8 @@ void BM_WindowedDemoFrame(benchmark::State& state) {
         rt->Frame();
         interface += p->interfaceSeconds();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["interface_us"] = interface / static_cast<double>(state.iterations()) * 1e6;
     state.counters["draw_calls"] = p->renderStats().drawCalls;
     state.counters["triangles"] = p->renderStats().triangles;

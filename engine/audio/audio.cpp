@@ -75,7 +75,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, AudioMixer::kRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2,
+                          AudioMixer::kRate) < 0) {
         SDL_FreeWAV(data);
         if (error) *error = path + ": unsupported sample format";
         return nullptr;
@@ -260,7 +261,8 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-    return isPlaying() ? static_cast<float>(AudioMixer::Position(voice_) / AudioMixer::kRate) : 0.0f;
+    return isPlaying() ? static_cast<float>(AudioMixer::Position(voice_) / AudioMixer::kRate)
+                       : 0.0f;
 }
 
 void AudioSource::OnEnable() {

@@ -15,7 +15,8 @@ namespace engine {
 class AudioClip {
   public:
     // Null with the reason in `error` when the file is missing or not a WAV the platform reads.
-    static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> LoadWav(const std::string& path,
+                                              std::string* error = nullptr);
     // A clip from stereo samples at the mixer rate (tests, generated sounds).
     static std::shared_ptr<AudioClip> FromSamples(std::vector<float> stereo, std::string name);
 

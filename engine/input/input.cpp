@@ -63,7 +63,9 @@ void Apply(const InputEvent& e) {
         case K::KeyUp:
             if (int i = Slot(e.key); i >= 0) s.keys[i].Release();
             break;
-        case K::PointerMove: s.pointer = e.position; break;
+        case K::PointerMove:
+            s.pointer = e.position;
+            break;
         case K::PointerDown:
             s.pointer = e.position;
             if (e.button >= 0 && e.button < kButtons) s.buttons[e.button].Press();

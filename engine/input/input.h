@@ -13,14 +13,70 @@ namespace engine {
 
 enum class KeyCode : int {
     None = 0,
-    Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Alpha0 = 48,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     Delete = 127,
-    UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
-    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
-    RightAlt = 307, LeftAlt = 308,
+    UpArrow = 273,
+    DownArrow = 274,
+    RightArrow = 275,
+    LeftArrow = 276,
+    F1 = 282,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    RightShift = 303,
+    LeftShift = 304,
+    RightControl = 305,
+    LeftControl = 306,
+    RightAlt = 307,
+    LeftAlt = 308,
 };
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -34,11 +90,20 @@ struct Touch {
 
 // One input event, in screen pixels (bottom-left origin).
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, TouchDown, TouchMove, TouchUp };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerMove,
+        PointerDown,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp
+    };
     Kind kind = Kind::PointerMove;
     KeyCode key = KeyCode::None;
-    int button = 0;   // 0 left, 1 right, 2 middle
-    int finger = 0;   // touch id
+    int button = 0;  // 0 left, 1 right, 2 middle
+    int finger = 0;  // touch id
     Vector2 position{0};
 };
 

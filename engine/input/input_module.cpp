@@ -6,8 +6,11 @@
 namespace engine::input {
 
 void RegisterTypes(TypeRegistry& reg) {
-    reg.Register<Rect>("engine.Rect", "engine").Field("x", &Rect::x).Field("y", &Rect::y)
-        .Field("width", &Rect::width).Field("height", &Rect::height);
+    reg.Register<Rect>("engine.Rect", "engine")
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height);
     reg.Register<FloatingJoystick, Component>("engine.Input.FloatingJoystick", "engine.Input")
         .Field("_radius", &FloatingJoystick::_radius)
         .Field("_deadZone", &FloatingJoystick::_deadZone)

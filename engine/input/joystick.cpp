@@ -45,7 +45,8 @@ const std::vector<FloatingJoystick*>& FloatingJoystick::enabledJoysticks() {
 }
 
 float FloatingJoystick::radiusPixels() const {
-    return std::max(_radius * static_cast<float>(std::min(Screen::width(), Screen::height())), 1.0f);
+    return std::max(_radius * static_cast<float>(std::min(Screen::width(), Screen::height())),
+                    1.0f);
 }
 
 Vector2 FloatingJoystick::handlePosition() const {
@@ -58,7 +59,8 @@ Vector2 FloatingJoystick::handlePosition() const {
 void FloatingJoystick::Sample() {
     if (Input::GetMouseButtonDown(0) && !Input::pointerOverInterface()) {
         const Vector2 p = Input::mousePosition();
-        const Vector2 n(p.x / static_cast<float>(Screen::width()), p.y / static_cast<float>(Screen::height()));
+        const Vector2 n(p.x / static_cast<float>(Screen::width()),
+                        p.y / static_cast<float>(Screen::height()));
         if (n.x >= _area.x && n.x <= _area.x + _area.width && n.y >= _area.y &&
             n.y <= _area.y + _area.height) {
             active_ = true;

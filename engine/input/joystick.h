@@ -23,8 +23,8 @@ class FloatingJoystick : public Component {
     Vector2 Direction() const { return axes_; }
     // Shown (the pointer went down in the area and is still held).
     bool isActive() const { return active_; }
-    Vector2 centre() const { return centre_; }        // screen pixels
-    Vector2 handlePosition() const;                   // screen pixels
+    Vector2 centre() const { return centre_; }  // screen pixels
+    Vector2 handlePosition() const;             // screen pixels
     float radiusPixels() const;
 
     // Reads the pointer; every enabled joystick is updated once per frame at the input phase.

@@ -131,11 +131,14 @@ void SetupVertexLayout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
 }
 
 }  // namespace
@@ -230,7 +233,8 @@ struct Graphics::Impl {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthRb);
         haveFrame = false;
     }
 
@@ -253,11 +257,13 @@ struct Graphics::Impl {
         }
         glBindVertexArray(m.gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.gpu.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch.size() * sizeof(Vertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(uploadScratch.size() * sizeof(Vertex)),
                      uploadScratch.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
         SetupVertexLayout();
         m.gpu.uploadedVersion = m.version();
     }
@@ -277,7 +283,8 @@ struct Graphics::Impl {
         for (int y = 0; y < h; ++y)
             std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * w * 4],
                         &t.pixels()[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -292,7 +299,8 @@ struct Graphics::Impl {
         glUseProgram(program);
         glUniformMatrix4fv(uView, 1, GL_FALSE, &q.view[0][0]);
         glUniformMatrix4fv(uProjection, 1, GL_FALSE, &q.projection[0][0]);
-        glUniform3f(uLightDirection, env.lightDirection.x, env.lightDirection.y, env.lightDirection.z);
+        glUniform3f(uLightDirection, env.lightDirection.x, env.lightDirection.y,
+                    env.lightDirection.z);
         glUniform3f(uLightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
         glUniform3f(uAmbient, env.ambient.r, env.ambient.g, env.ambient.b);
         glUniform1i(uFog, env.fog ? 1 : 0);
@@ -308,7 +316,8 @@ struct Graphics::Impl {
         Color color = m._Color;
         TexturePtr tex = m.mainTexture();
         if (item.block) {
-            if (item.block->HasColor(Shader::ColorId())) color = item.block->GetColor(Shader::ColorId());
+            if (item.block->HasColor(Shader::ColorId()))
+                color = item.block->GetColor(Shader::ColorId());
             if (TexturePtr bt = item.block->GetTexture(Shader::BaseMapId())) tex = bt;
         }
         glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
@@ -319,8 +328,8 @@ struct Graphics::Impl {
         glUniform1i(uLit, m._shader == ShaderKind::Unlit ? 0 : 1);
         glBindTexture(GL_TEXTURE_2D, TextureId(tex.get()));
         glBindVertexArray(item.mesh->gpu.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()),
+                       GL_UNSIGNED_INT, nullptr);
     }
 
     // Draws `dynamicVertices` (triangles, world space) with one texture, unlit.
@@ -331,7 +340,8 @@ struct Graphics::Impl {
         const size_t bytes = dynamicVertices.size() * sizeof(Vertex);
         if (bytes > dynamicCapacity) {
             dynamicCapacity = std::max(bytes, dynamicCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity), nullptr,
+                         GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamicVertices.data());
         const Matrix4x4 identity(1);
@@ -347,8 +357,8 @@ struct Graphics::Impl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
-    void PushQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, Vector2 uv0,
-                  Vector2 uv1, const Color& col) {
+    void PushQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+                  Vector2 uv0, Vector2 uv1, const Color& col) {
         // a bottom-left, b bottom-right, c top-right, d top-left; uv0 at a, uv1 at c.
         auto v = [&](const Vector3& p, float u, float vv) {
             dynamicVertices.push_back({p.x, p.y, p.z, 0, 1, 0, u, vv, col.r, col.g, col.b, col.a});
@@ -373,7 +383,8 @@ struct Graphics::Impl {
                 const Vector3 c = ps->worldPosition(p);
                 const float h = ps->SizeAt(p) * 0.5f;
                 const Vector3 rx = right * h, uy = up * h;
-                PushQuad(c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, {0, 0}, {1, 1}, ps->ColorAt(p));
+                PushQuad(c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, {0, 0}, {1, 1},
+                         ps->ColorAt(p));
             }
             DrawDynamic(TextureId(particleTexture.get()), ps->_additive);
             ++st.drawCalls;
@@ -386,7 +397,8 @@ struct Graphics::Impl {
     int DrawLabels(const Camera& cam, RenderStats& st) {
         if (!interfaceFont) return 0;
         ImFont* font = interfaceFont;
-        const GLuint atlas = static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
+        const GLuint atlas =
+            static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
         int count = 0;
         for (TextMesh* label : TextMesh::enabledLabels()) {
             if (!label->isActiveAndEnabled() || label->_text.empty()) continue;
@@ -394,7 +406,8 @@ struct Graphics::Impl {
             const Transform* t = label->transform();
             // Glyph metrics are in font pixels; one line is `_characterSize` world units.
             const float scale = label->_characterSize / font->FontSize;
-            const ImVec2 extent = font->CalcTextSizeA(font->FontSize, 1e9f, 0, label->_text.c_str());
+            const ImVec2 extent =
+                font->CalcTextSizeA(font->FontSize, 1e9f, 0, label->_text.c_str());
             const int anchor = static_cast<int>(label->_anchor);
             const float ax = (anchor % 3) * 0.5f, ay = (anchor / 3) * 0.5f;
             Vector3 origin = t->position(), right = t->right(), up = t->up();
@@ -469,7 +482,8 @@ std::unique_ptr<Graphics> Graphics::Create(Window& window, const GraphicsConfig&
     io.LogFilename = nullptr;
     const std::string fontPath = config.fontPath.empty() ? DefaultFontPath() : config.fontPath;
     if (std::ifstream(fontPath).good()) {
-        d.interfaceFont = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), config.interfaceFontPixels);
+        d.interfaceFont =
+            io.Fonts->AddFontFromFileTTF(fontPath.c_str(), config.interfaceFontPixels);
         if (ImFont* small = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), config.widgetFontPixels))
             io.FontDefault = small;
     }
@@ -480,10 +494,12 @@ std::unique_ptr<Graphics> Graphics::Create(Window& window, const GraphicsConfig&
         d.interfaceFont = io.Fonts->AddFontDefault(&fc);
     }
     ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.glContext());
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()),
+                                 window.glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     d.imguiReady = true;
-    window.rawEvents().Add([](const void* e) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e)); });
+    window.rawEvents().Add(
+        [](const void* e) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e)); });
     // Build the font texture now, so world text can use the atlas in the first frame.
     ImGui_ImplOpenGL3_NewFrame();
     return g;

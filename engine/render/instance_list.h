@@ -1,6 +1,7 @@
 #pragma once
 // The enabled instances of one component type, kept by the components themselves (added when
-// enabled, removed when disabled), so per-frame systems walk a flat array instead of the scene tree.
+// enabled, removed when disabled), so per-frame systems walk a flat array instead of the scene
+// tree.
 #include <vector>
 
 namespace engine {

@@ -39,9 +39,13 @@ class Material : public DataAsset {
     void set_mainTexture(TexturePtr t) { texture_ = std::move(t); }
 
     bool HasProperty(int id) const;
-    bool HasProperty(const std::string& name) const { return HasProperty(Shader::PropertyToID(name)); }
+    bool HasProperty(const std::string& name) const {
+        return HasProperty(Shader::PropertyToID(name));
+    }
     void SetColor(int id, const Color& c);
-    void SetColor(const std::string& name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
+    void SetColor(const std::string& name, const Color& c) {
+        SetColor(Shader::PropertyToID(name), c);
+    }
     Color GetColor(int id) const;  // black when missing
     Color GetColor(const std::string& name) const { return GetColor(Shader::PropertyToID(name)); }
     void SetFloat(int id, float v);
@@ -77,7 +81,9 @@ class Material : public DataAsset {
 class MaterialPropertyBlock {
   public:
     void SetColor(int id, const Color& c);
-    void SetColor(const std::string& name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
+    void SetColor(const std::string& name, const Color& c) {
+        SetColor(Shader::PropertyToID(name), c);
+    }
     Color GetColor(int id) const;  // black when missing
     Color GetColor(const std::string& name) const { return GetColor(Shader::PropertyToID(name)); }
     bool HasColor(int id) const;

@@ -60,7 +60,8 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m) {
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const bool hadColors = !colors.empty() || !other.colors.empty();
-    if (hadColors && colors.size() < vertices.size()) colors.resize(vertices.size(), Color::White());
+    if (hadColors && colors.size() < vertices.size())
+        colors.resize(vertices.size(), Color::White());
     for (size_t i = 0; i < other.vertices.size(); ++i) {
         vertices.push_back(Vector3(m * Vector4(other.vertices[i], 1)));
         normals.push_back(i < other.normals.size() ? Normalized(nm * other.normals[i]) : vec::up);
@@ -77,9 +78,11 @@ bool Mesh::Validate(std::string* error) const {
         return false;
     };
     const size_t n = vertices.size();
-    if (!normals.empty() && normals.size() != n) return fail("normal count differs from vertex count");
+    if (!normals.empty() && normals.size() != n)
+        return fail("normal count differs from vertex count");
     if (!uv.empty() && uv.size() != n) return fail("uv count differs from vertex count");
-    if (!colors.empty() && colors.size() != n) return fail("colour count differs from vertex count");
+    if (!colors.empty() && colors.size() != n)
+        return fail("colour count differs from vertex count");
     if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
     for (uint32_t i : indices)
         if (i >= n) return fail("index out of range");
@@ -194,11 +197,13 @@ MeshPtr Capsule(float radius, float height, int segments, int rings) {
     // Bottom hemisphere from the pole up, then the top one.
     for (int i = 0; i <= rings; ++i) {
         const float t = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / static_cast<float>(rings);
-        profile.push_back({radius * std::cos(t), -half + radius * std::sin(t), std::cos(t), std::sin(t)});
+        profile.push_back(
+            {radius * std::cos(t), -half + radius * std::sin(t), std::cos(t), std::sin(t)});
     }
     for (int i = 0; i <= rings; ++i) {
         const float t = (kPi / 2) * static_cast<float>(i) / static_cast<float>(rings);
-        profile.push_back({radius * std::cos(t), half + radius * std::sin(t), std::cos(t), std::sin(t)});
+        profile.push_back(
+            {radius * std::cos(t), half + radius * std::sin(t), std::cos(t), std::sin(t)});
     }
     return Lathe(profile, segments, "Capsule");
 }
@@ -275,7 +280,8 @@ MeshPtr TrackStrip(const std::vector<Vector3>& centre, float width, float railHe
         if (i > 0) along[i] = along[i - 1] + Distance(centre[i], centre[i - 1]);
     }
     // Cross-section points from left to right: the road, then (optionally) the two rails.
-    auto strip = [&](float offsetA, float heightA, float offsetB, float heightB, float uA, float uB) {
+    auto strip = [&](float offsetA, float heightA, float offsetB, float heightB, float uA,
+                     float uB) {
         const uint32_t base = static_cast<uint32_t>(m->vertices.size());
         for (size_t i = 0; i < n; ++i) {
             const Vector3 a = centre[i] + side[i] * offsetA + up[i] * heightA;

@@ -29,14 +29,14 @@ class Mesh {
   public:
     Mesh() = default;
     ~Mesh();
-    Mesh(const Mesh& other);             // copies the arrays, not the GPU buffers
+    Mesh(const Mesh& other);  // copies the arrays, not the GPU buffers
     Mesh& operator=(const Mesh&) = delete;
 
     std::string name;
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;
-    std::vector<Color> colors;  // empty: white
+    std::vector<Color> colors;      // empty: white
     std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points outward
     std::vector<BlendShape> blendShapes;
 

@@ -39,11 +39,16 @@ MeshPtr ParseMeshText(const std::string& text, std::string* error) {
         if (tag == "v" || tag == "n" || tag == "dv" || tag == "dn") {
             Vector3 v;
             if (!read3(v)) return fail("expected three numbers after " + tag);
-            if (tag == "v") m->vertices.push_back(v);
-            else if (tag == "n") m->normals.push_back(v);
-            else if (m->blendShapes.empty()) return fail(tag + " before any shape line");
-            else if (tag == "dv") m->blendShapes.back().deltaVertices.push_back(v);
-            else m->blendShapes.back().deltaNormals.push_back(v);
+            if (tag == "v")
+                m->vertices.push_back(v);
+            else if (tag == "n")
+                m->normals.push_back(v);
+            else if (m->blendShapes.empty())
+                return fail(tag + " before any shape line");
+            else if (tag == "dv")
+                m->blendShapes.back().deltaVertices.push_back(v);
+            else
+                m->blendShapes.back().deltaNormals.push_back(v);
         } else if (tag == "t") {
             Vector2 t;
             if (!(ls >> t.x >> t.y)) return fail("expected two numbers after t");
@@ -57,7 +62,8 @@ MeshPtr ParseMeshText(const std::string& text, std::string* error) {
             long long a, b, c;
             if (!(ls >> a >> b >> c)) return fail("expected three indices after f");
             for (long long i : {a, b, c}) {
-                if (i < 0 || i >= static_cast<long long>(kMaxElements)) return fail("index out of range");
+                if (i < 0 || i >= static_cast<long long>(kMaxElements))
+                    return fail("index out of range");
                 m->indices.push_back(static_cast<uint32_t>(i));
             }
         } else if (tag == "shape") {
@@ -97,13 +103,17 @@ std::string WriteMeshText(const Mesh& mesh) {
     for (const Vector3& v : mesh.vertices) o << "v " << v.x << ' ' << v.y << ' ' << v.z << '\n';
     for (const Vector3& v : mesh.normals) o << "n " << v.x << ' ' << v.y << ' ' << v.z << '\n';
     for (const Vector2& t : mesh.uv) o << "t " << t.x << ' ' << t.y << '\n';
-    for (const Color& c : mesh.colors) o << "c " << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a << '\n';
+    for (const Color& c : mesh.colors)
+        o << "c " << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a << '\n';
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-        o << "f " << mesh.indices[i] << ' ' << mesh.indices[i + 1] << ' ' << mesh.indices[i + 2] << '\n';
+        o << "f " << mesh.indices[i] << ' ' << mesh.indices[i + 1] << ' ' << mesh.indices[i + 2]
+          << '\n';
     for (const BlendShape& s : mesh.blendShapes) {
         o << "shape " << s.name << '\n';
-        for (const Vector3& v : s.deltaVertices) o << "dv " << v.x << ' ' << v.y << ' ' << v.z << '\n';
-        for (const Vector3& v : s.deltaNormals) o << "dn " << v.x << ' ' << v.y << ' ' << v.z << '\n';
+        for (const Vector3& v : s.deltaVertices)
+            o << "dv " << v.x << ' ' << v.y << ' ' << v.z << '\n';
+        for (const Vector3& v : s.deltaNormals)
+            o << "dn " << v.x << ' ' << v.y << ' ' << v.z << '\n';
     }
     return o.str();
 }

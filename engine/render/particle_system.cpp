@@ -38,7 +38,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
-    if (rng_ == 0) rng_ = _seed ? _seed : 0x9e3779b9u ^ (static_cast<uint32_t>(instanceId()) * 2654435761u);
+    if (rng_ == 0)
+        rng_ = _seed ? _seed : 0x9e3779b9u ^ (static_cast<uint32_t>(instanceId()) * 2654435761u);
     if (rng_ == 0) rng_ = 1;
     particles_.reserve(static_cast<size_t>(std::max(_maxParticles, 0)));
     if (!playing_ || !emitting_) {
@@ -64,9 +65,14 @@ void ParticleSystem::FinishStop() {
     playing_ = emitting_ = false;
     stopped_.Invoke();
     switch (_stopAction) {
-        case ParticleSystemStopAction::Disable: sceneObject()->SetActive(false); break;
-        case ParticleSystemStopAction::Destroy: Object::Destroy(sceneObject()); break;
-        default: break;
+        case ParticleSystemStopAction::Disable:
+            sceneObject()->SetActive(false);
+            break;
+        case ParticleSystemStopAction::Destroy:
+            Object::Destroy(sceneObject());
+            break;
+        default:
+            break;
     }
 }
 

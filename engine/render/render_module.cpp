@@ -13,18 +13,36 @@ namespace engine::rendering {
 
 void RegisterTypes(TypeRegistry& reg) {
     const std::string a = kRenderAssembly;
-    reg.Register<Rect>("engine.Rect", "engine").Field("x", &Rect::x).Field("y", &Rect::y)
-        .Field("width", &Rect::width).Field("height", &Rect::height);
-    reg.Enum<ShaderKind>("engine.Rendering.ShaderKind", a, {{"Lit", 0}, {"Unlit", 1}, {"Transparent", 2}});
+    reg.Register<Rect>("engine.Rect", "engine")
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height);
+    reg.Enum<ShaderKind>("engine.Rendering.ShaderKind", a,
+                         {{"Lit", 0}, {"Unlit", 1}, {"Transparent", 2}});
     reg.Enum<MeshShape>("engine.Rendering.MeshShape", a,
-                        {{"None", 0}, {"Box", 1}, {"Cylinder", 2}, {"Capsule", 3}, {"Sphere", 4},
-                         {"Plane", 5}, {"Ramp", 6}, {"TrackStrip", 7}, {"File", 8}});
+                        {{"None", 0},
+                         {"Box", 1},
+                         {"Cylinder", 2},
+                         {"Capsule", 3},
+                         {"Sphere", 4},
+                         {"Plane", 5},
+                         {"Ramp", 6},
+                         {"TrackStrip", 7},
+                         {"File", 8}});
     reg.Enum<TextAnchor>("engine.TextAnchor", "engine",
-                         {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-                          {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
+                         {{"UpperLeft", 0},
+                          {"UpperCenter", 1},
+                          {"UpperRight", 2},
+                          {"MiddleLeft", 3},
+                          {"MiddleCenter", 4},
+                          {"MiddleRight", 5},
+                          {"LowerLeft", 6},
+                          {"LowerCenter", 7},
                           {"LowerRight", 8}});
-    reg.Enum<ParticleSystemStopAction>("engine.Rendering.ParticleSystemStopAction", a,
-                                       {{"None", 0}, {"Disable", 1}, {"Destroy", 2}, {"Callback", 3}});
+    reg.Enum<ParticleSystemStopAction>(
+        "engine.Rendering.ParticleSystemStopAction", a,
+        {{"None", 0}, {"Disable", 1}, {"Destroy", 2}, {"Callback", 3}});
     reg.Enum<ParticleShape>("engine.Rendering.ParticleShape", a, {{"Cone", 0}, {"Sphere", 1}});
 
     reg.Register<Material, DataAsset>("engine.Rendering.Material", a)
@@ -36,7 +54,8 @@ void RegisterTypes(TypeRegistry& reg) {
         .Field("_texture", &Sprite::_texture)
         .Field("_rect", &Sprite::_rect);
 
-    reg.Register<Renderer, Component>("engine.Rendering.Renderer", a).Field("_materials", &Renderer::_materials);
+    reg.Register<Renderer, Component>("engine.Rendering.Renderer", a)
+        .Field("_materials", &Renderer::_materials);
     reg.Register<MeshFilter, Component>("engine.Rendering.MeshFilter", a)
         .Field("_shape", &MeshFilter::_shape)
         .Field("_size", &MeshFilter::_size)

@@ -79,9 +79,8 @@ void RenderQueue::Build(const Camera& camera, float aspect) {
             if (!m) m = &DefaultMaterial();
             DrawItem item{mesh, m, r->propertyBlockForDrawing(s), model, distance};
             const bool blended =
-                m->transparent() ||
-                (item.block && item.block->HasColor(Shader::ColorId()) &&
-                 item.block->GetColor(Shader::ColorId()).a < 0.999f);
+                m->transparent() || (item.block && item.block->HasColor(Shader::ColorId()) &&
+                                     item.block->GetColor(Shader::ColorId()).a < 0.999f);
             (blended ? transparent : opaque).push_back(item);
             ++stats.drawCalls;
             stats.triangles += mesh->triangleCount();

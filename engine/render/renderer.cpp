@@ -157,8 +157,11 @@ const MeshPtr& MeshFilter::sharedMesh() {
     if (_shape != MeshShape::TrackStrip && _shape != MeshShape::File && _shape != MeshShape::None)
         if (auto hit = cache[k].lock()) return mesh_ = hit;
     switch (_shape) {
-        case MeshShape::None: break;
-        case MeshShape::Box: mesh_ = meshes::Box(_size); break;
+        case MeshShape::None:
+            break;
+        case MeshShape::Box:
+            mesh_ = meshes::Box(_size);
+            break;
         case MeshShape::Cylinder:
             mesh_ = meshes::Cylinder(_size.x * 0.5f, _size.y, _segments);
             break;
@@ -168,12 +171,18 @@ const MeshPtr& MeshFilter::sharedMesh() {
         case MeshShape::Sphere:
             mesh_ = meshes::Sphere(_size.x * 0.5f, _segments, std::max(_segments * 2 / 3, 2));
             break;
-        case MeshShape::Plane: mesh_ = meshes::Plane(_size.x, _size.z, std::max(_segments, 1)); break;
-        case MeshShape::Ramp: mesh_ = meshes::Ramp(_size.x, _size.y, _size.z); break;
+        case MeshShape::Plane:
+            mesh_ = meshes::Plane(_size.x, _size.z, std::max(_segments, 1));
+            break;
+        case MeshShape::Ramp:
+            mesh_ = meshes::Ramp(_size.x, _size.y, _size.z);
+            break;
         case MeshShape::TrackStrip:
             mesh_ = meshes::TrackStrip(_points, _width, _railHeight);
             return mesh_;
-        case MeshShape::File: mesh_ = LoadCachedMeshFile(_file, this); return mesh_;
+        case MeshShape::File:
+            mesh_ = LoadCachedMeshFile(_file, this);
+            return mesh_;
     }
     if (mesh_) cache[k] = mesh_;
     return mesh_;
@@ -211,9 +220,9 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0 || index >= blendShapeCount()) {
-        Log::Warning("SkinnedMeshRenderer: blend shape index " + std::to_string(index) +
-                         " out of range",
-                     this);
+        Log::Warning(
+            "SkinnedMeshRenderer: blend shape index " + std::to_string(index) + " out of range",
+            this);
         return;
     }
     if (index >= static_cast<int>(_blendShapeWeights.size()))
@@ -229,7 +238,8 @@ const Mesh* SkinnedMeshRenderer::bakedMesh() {
     for (int i = 0; i < shapes && i < static_cast<int>(_blendShapeWeights.size()); ++i)
         if (_blendShapeWeights[i] != 0) any = true;
     if (!any) return src.get();
-    if (baked_ && bakedFrom_ == src.get() && bakedWeights_ == _blendShapeWeights) return baked_.get();
+    if (baked_ && bakedFrom_ == src.get() && bakedWeights_ == _blendShapeWeights)
+        return baked_.get();
     if (!baked_ || bakedFrom_ != src.get()) {
         baked_ = std::make_unique<Mesh>(*src);
         baked_->blendShapes.clear();

@@ -64,7 +64,17 @@ class Renderer : public Component {
 
 // Which mesh an object shows: a procedural shape built from the stored fields, a mesh file, or a
 // mesh set from code.
-enum class MeshShape : int { None = 0, Box, Cylinder, Capsule, Sphere, Plane, Ramp, TrackStrip, File };
+enum class MeshShape : int {
+    None = 0,
+    Box,
+    Cylinder,
+    Capsule,
+    Sphere,
+    Plane,
+    Ramp,
+    TrackStrip,
+    File
+};
 
 class MeshFilter : public Component {
   public:
@@ -72,10 +82,10 @@ class MeshFilter : public Component {
     Vector3 _size{1, 1, 1};  // box: size; cylinder/capsule: (diameter, height, -); sphere: x is
                              // the diameter; plane and ramp: (width, height, length)
     int _segments = 24;
-    std::string _file;               // mesh file under the assets folder, for MeshShape::File
-    std::vector<Vector3> _points;    // track strip centre line
-    float _width = 20;               // track strip width
-    float _railHeight = 0;           // track strip rails
+    std::string _file;             // mesh file under the assets folder, for MeshShape::File
+    std::vector<Vector3> _points;  // track strip centre line
+    float _width = 20;             // track strip width
+    float _railHeight = 0;         // track strip rails
 
     // The mesh, built (and cached by its description) on first use.
     const MeshPtr& sharedMesh();

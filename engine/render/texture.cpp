@@ -47,7 +47,8 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path, std::string*
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        if (error) *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+        if (error)
+            *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
         return nullptr;
     }
     auto t = std::make_shared<Texture2D>(1, 1);

@@ -50,8 +50,8 @@ class Texture2D {
 
 using TexturePtr = std::shared_ptr<Texture2D>;
 
-// A rectangle of a texture, as the interface draws it. An authored asset ("engine.Rendering.Sprite")
-// naming its image file; the whole image when the rectangle is empty.
+// A rectangle of a texture, as the interface draws it. An authored asset
+// ("engine.Rendering.Sprite") naming its image file; the whole image when the rectangle is empty.
 class Sprite : public DataAsset {
   public:
     std::string _texture;  // image path under the assets folder

@@ -140,7 +140,8 @@ bool Window::PumpEvents(Runtime* runtime) {
                     closeRequested_ = true;
                     if (runtime) runtime->RequestQuit();
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         rawEvents_.Invoke(&e);

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-std::unique_ptr<Presentation> Presentation::Create(Runtime& runtime, const PresentationConfig& config,
+std::unique_ptr<Presentation> Presentation::Create(Runtime& runtime,
+                                                   const PresentationConfig& config,
                                                    std::string* error) {
     std::unique_ptr<Presentation> p(new Presentation(runtime));
     int w = config.window.width, h = config.window.height;
@@ -62,10 +63,12 @@ void Presentation::RenderPhase() {
     ui_.Layout(Screen::size());
     if (graphics_) {
         ui_.Draw(*graphics_, Screen::size());
-        interfaceSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        interfaceSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         graphics_->RenderFrame();
     } else {
-        interfaceSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        interfaceSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Overlay::EndFrame();
 }

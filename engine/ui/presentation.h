@@ -25,7 +25,7 @@ class Runtime;
 
 struct PresentationConfig {
     bool headless = true;
-    WindowConfig window;      // also gives the headless screen size (portrait swaps it)
+    WindowConfig window;  // also gives the headless screen size (portrait swaps it)
     GraphicsConfig graphics;
 };
 

@@ -14,7 +14,8 @@ Rect RectTransform::Place(const Rect& p, Vector2 aMin, Vector2 aMax, Vector2 piv
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;
-    const float span = (axis == 0 ? parentRect_.width : parentRect_.height) * (_anchorMax[axis] - _anchorMin[axis]);
+    const float span = (axis == 0 ? parentRect_.width : parentRect_.height) *
+                       (_anchorMax[axis] - _anchorMin[axis]);
     _sizeDelta[axis] = size - span;
 }
 

@@ -78,8 +78,10 @@ void Slider::set_normalizedValue(float t) {
 
 void Slider::UpdateVisuals() {
     const float t = normalizedValue();
-    const bool vertical = _direction == SliderDirection::BottomToTop || _direction == SliderDirection::TopToBottom;
-    const bool reverse = _direction == SliderDirection::RightToLeft || _direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        _direction == SliderDirection::BottomToTop || _direction == SliderDirection::TopToBottom;
+    const bool reverse =
+        _direction == SliderDirection::RightToLeft || _direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     if (RectTransform* fill = _fillRect.get()) {
         Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
@@ -102,10 +104,18 @@ void Slider::SetFromPointer(Vector2 p) {
     const Rect r = rt->screenRect();
     float t;
     switch (_direction) {
-        case SliderDirection::LeftToRight: t = (p.x - r.x) / std::max(r.width, 1e-3f); break;
-        case SliderDirection::RightToLeft: t = 1 - (p.x - r.x) / std::max(r.width, 1e-3f); break;
-        case SliderDirection::BottomToTop: t = (p.y - r.y) / std::max(r.height, 1e-3f); break;
-        default: t = 1 - (p.y - r.y) / std::max(r.height, 1e-3f); break;
+        case SliderDirection::LeftToRight:
+            t = (p.x - r.x) / std::max(r.width, 1e-3f);
+            break;
+        case SliderDirection::RightToLeft:
+            t = 1 - (p.x - r.x) / std::max(r.width, 1e-3f);
+            break;
+        case SliderDirection::BottomToTop:
+            t = (p.y - r.y) / std::max(r.height, 1e-3f);
+            break;
+        default:
+            t = 1 - (p.y - r.y) / std::max(r.height, 1e-3f);
+            break;
     }
     set_normalizedValue(t);
 }

@@ -51,7 +51,12 @@ class Button : public Selectable {
     CallbackList<void()> onClick_;
 };
 
-enum class SliderDirection : int { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+enum class SliderDirection : int {
+    LeftToRight = 0,
+    RightToLeft = 1,
+    BottomToTop = 2,
+    TopToBottom = 3
+};
 
 class Slider : public Selectable {
   public:

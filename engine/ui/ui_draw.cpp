@@ -17,7 +17,8 @@ namespace engine {
 namespace {
 
 ImU32 ToU32(const Color& c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)));
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)));
 }
 
 // The interface font (the large one; see Graphics).
@@ -32,10 +33,18 @@ bool NamedColor(const std::string& name, Color& out) {
         Color c;
     };
     static const Named table[] = {
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},    {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},   {"lime", {0, 1, 0, 1}},     {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}}, {"magenta", {1, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
     };
     for (const Named& n : table)
         if (name == n.name) {
@@ -46,7 +55,8 @@ bool NamedColor(const std::string& name, Color& out) {
         if (name[0] != '#') return false;
         unsigned v[4] = {0, 0, 0, 255};
         for (size_t i = 0; i + 1 < name.size() && i / 2 < 4; i += 2)
-            v[i / 2] = static_cast<unsigned>(std::strtoul(name.substr(i + 1, 2).c_str(), nullptr, 16));
+            v[i / 2] =
+                static_cast<unsigned>(std::strtoul(name.substr(i + 1, 2).c_str(), nullptr, 16));
         out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
         return true;
     }
@@ -104,8 +114,8 @@ ImVec2 ToIm(Vector2 p, float screenH) {
     return ImVec2(p.x, screenH - p.y);
 }
 
-void DrawText(ImDrawList* dl, const Text& t, const Rect& r, float scale, float screenH, Vector2 shift,
-              const Color* overrideColor) {
+void DrawText(ImDrawList* dl, const Text& t, const Rect& r, float scale, float screenH,
+              Vector2 shift, const Color* overrideColor) {
     ImFont* font = Font();
     const float size = t._fontSize * scale;
     static std::vector<Run> runs;
@@ -122,7 +132,8 @@ void DrawText(ImDrawList* dl, const Text& t, const Rect& r, float scale, float s
     const float left = r.x + (r.width - extent.x) * ax + shift.x;
     const float top = (screenH - (r.y + r.height)) + (r.height - extent.y) * ay - shift.y;
     if (runs.size() == 1) {
-        dl->AddText(font, size, ImVec2(left, top), ToU32(runs[0].color), runs[0].text.c_str(), nullptr, wrap);
+        dl->AddText(font, size, ImVec2(left, top), ToU32(runs[0].color), runs[0].text.c_str(),
+                    nullptr, wrap);
         return;
     }
     // Several colours: draw run after run along the line (no wrapping inside coloured runs).
@@ -166,15 +177,23 @@ void DrawImage(ImDrawList* dl, Graphics& gfx, const Image& img, Rect r, float sc
     auto point = [&](float fx, float fy) {  // fractions of the rect
         return ToIm({r.x + r.width * fx, r.y + r.height * fy}, screenH);
     };
-    auto tc = [&](float fx, float fy) { return ImVec2(uv.x + uv.width * fx, uv.y + uv.height * fy); };
+    auto tc = [&](float fx, float fy) {
+        return ImVec2(uv.x + uv.width * fx, uv.y + uv.height * fy);
+    };
     float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     const float f = Clamp01(img._fillAmount);
     if (img._type == ImageType::Filled) {
         if (f <= 0) return;
         if (img._fillMethod == FillMethod::Horizontal) {
-            if (img._fillOrigin == 1) x0 = 1 - f; else x1 = f;
+            if (img._fillOrigin == 1)
+                x0 = 1 - f;
+            else
+                x1 = f;
         } else if (img._fillMethod == FillMethod::Vertical) {
-            if (img._fillOrigin == 1) y0 = 1 - f; else y1 = f;
+            if (img._fillOrigin == 1)
+                y0 = 1 - f;
+            else
+                y1 = f;
         } else {
             // Radial: a fan from the centre, clockwise from the top.
             const int steps = std::max(3, static_cast<int>(64 * f));
@@ -229,7 +248,8 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
                 Color oc = outline->_effectColor;
                 oc.a *= text->drawColor().a;
                 const Vector2 d = outline->_effectDistance * scale;
-                for (Vector2 s : {Vector2(d.x, d.y), Vector2(-d.x, d.y), Vector2(d.x, -d.y), Vector2(-d.x, -d.y)})
+                for (Vector2 s : {Vector2(d.x, d.y), Vector2(-d.x, d.y), Vector2(d.x, -d.y),
+                                  Vector2(-d.x, -d.y)})
                     DrawText(dl, *text, r, scale, display.y, s, &oc);
             }
             DrawText(dl, *text, r, scale, display.y, Vector2(0), nullptr);
@@ -238,9 +258,12 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
             if (outlined) {
                 Color oc = outline->_effectColor;
                 oc.a *= g->groupAlpha();
-                const float t = std::max(std::abs(outline->_effectDistance.x), std::abs(outline->_effectDistance.y)) * scale;
+                const float t = std::max(std::abs(outline->_effectDistance.x),
+                                         std::abs(outline->_effectDistance.y)) *
+                                scale;
                 dl->AddRect(ImVec2(r.x - t * 0.5f, display.y - (r.y + r.height) - t * 0.5f),
-                            ImVec2(r.x + r.width + t * 0.5f, display.y - r.y + t * 0.5f), ToU32(oc), 0, 0, t);
+                            ImVec2(r.x + r.width + t * 0.5f, display.y - r.y + t * 0.5f), ToU32(oc),
+                            0, 0, t);
             }
         }
     }
@@ -251,19 +274,23 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
         const Vector2 c = j->centre() * k, hp = j->handlePosition() * k;
         dl->AddCircleFilled(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 50), 48);
         dl->AddCircle(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 140), 48, 3);
-        dl->AddCircleFilled(ImVec2(hp.x, display.y - hp.y), rad * 0.4f, IM_COL32(255, 255, 255, 170), 32);
+        dl->AddCircleFilled(ImVec2(hp.x, display.y - hp.y), rad * 0.4f,
+                            IM_COL32(255, 255, 255, 170), 32);
     }
     // The overlay on top of everything.
     ImDrawList* top = ImGui::GetForegroundDrawList();
     for (const Overlay::Item& it : Overlay::items()) {
-        const ImVec2 a(it.rect.x * k, it.rect.y * k), b((it.rect.x + it.rect.width) * k, (it.rect.y + it.rect.height) * k);
+        const ImVec2 a(it.rect.x * k, it.rect.y * k),
+            b((it.rect.x + it.rect.width) * k, (it.rect.y + it.rect.height) * k);
         if (it.button) {
-            top->AddRectFilled(a, b, it.pressed ? IM_COL32(90, 90, 110, 230) : IM_COL32(40, 40, 55, 220), 6);
+            top->AddRectFilled(
+                a, b, it.pressed ? IM_COL32(90, 90, 110, 230) : IM_COL32(40, 40, 55, 220), 6);
             top->AddRect(a, b, IM_COL32(200, 200, 220, 255), 6, 0, 1.5f);
         }
         const float size = it.fontSize * k;
         const ImVec2 ext = Font()->CalcTextSizeA(size, 1e9f, 0, it.text.c_str());
-        const ImVec2 at = it.button ? ImVec2((a.x + b.x - ext.x) * 0.5f, (a.y + b.y - ext.y) * 0.5f) : a;
+        const ImVec2 at =
+            it.button ? ImVec2((a.x + b.x - ext.x) * 0.5f, (a.y + b.y - ext.y) * 0.5f) : a;
         top->AddText(Font(), size, at, ToU32(it.color), it.text.c_str());
     }
 }

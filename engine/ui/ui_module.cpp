@@ -15,9 +15,11 @@ void RegisterTypes(TypeRegistry& reg) {
     input::RegisterTypes(reg);
     const std::string a = kUiAssembly;
     reg.Enum<ImageType>("engine.UI.ImageType", a, {{"Simple", 0}, {"Filled", 1}});
-    reg.Enum<FillMethod>("engine.UI.FillMethod", a, {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
-    reg.Enum<SliderDirection>("engine.UI.SliderDirection", a,
-                              {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+    reg.Enum<FillMethod>("engine.UI.FillMethod", a,
+                         {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
+    reg.Enum<SliderDirection>(
+        "engine.UI.SliderDirection", a,
+        {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
     reg.Register<RectTransform, Component>("engine.UI.RectTransform", a)
         .Field("_anchorMin", &RectTransform::_anchorMin)
         .Field("_anchorMax", &RectTransform::_anchorMax)

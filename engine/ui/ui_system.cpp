@@ -18,8 +18,9 @@ void UiSystem::Layout(Vector2 screen) {
     canvases_.clear();
     for (Canvas* c : Canvas::enabledCanvases())
         if (c->isActiveAndEnabled()) canvases_.push_back(c);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->_sortingOrder < b->_sortingOrder;
+    });
     for (Canvas* c : canvases_) {
         // A canvas nested in another canvas's tree is laid out as part of that tree.
         SceneObject* parent = c->sceneObject()->parent();
@@ -42,7 +43,8 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     // `offset + scale * p` maps this node's units to screen pixels.
     Rect local = parentLocal;
     RectTransform* rt = o->GetComponent<RectTransform>();
-    const bool isRoot = o->GetComponent<Canvas>() != nullptr && (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
+    const bool isRoot = o->GetComponent<Canvas>() != nullptr &&
+                        (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
     if (rt && !isRoot) {
         local = RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
                                      rt->_anchoredPosition, rt->_sizeDelta);
@@ -50,18 +52,20 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
         const Vector2 s(s3.x, s3.y);
         if (s != Vector2(1)) {
             // Scale about the pivot.
-            const Vector2 pivotAt(local.x + local.width * rt->_pivot.x, local.y + local.height * rt->_pivot.y);
+            const Vector2 pivotAt(local.x + local.width * rt->_pivot.x,
+                                  local.y + local.height * rt->_pivot.y);
             offset = offset + scale * (pivotAt - s * pivotAt);
             scale = scale * s;
         }
     }
     if (rt) {
         rt->parentRect_ = parentLocal;
-        rt->localRect_ = {-local.width * rt->_pivot.x, -local.height * rt->_pivot.y, local.width, local.height};
+        rt->localRect_ = {-local.width * rt->_pivot.x, -local.height * rt->_pivot.y, local.width,
+                          local.height};
         const Vector2 a = offset + scale * Vector2(local.x, local.y);
         const Vector2 size = scale * Vector2(local.width, local.height);
-        rt->screenRect_ = {std::min(a.x, a.x + size.x), std::min(a.y, a.y + size.y), std::abs(size.x),
-                           std::abs(size.y)};
+        rt->screenRect_ = {std::min(a.x, a.x + size.x), std::min(a.y, a.y + size.y),
+                           std::abs(size.x), std::abs(size.y)};
     }
     for (const auto& c : o->components()) {
         if (c->destroyRequested()) continue;
@@ -99,7 +103,8 @@ Selectable* UiSystem::HandlerOf(const Graphic* g) {
     for (SceneObject* o = g->sceneObject(); o; o = o->parent()) {
         if (!o->activeInHierarchy()) return nullptr;
         for (const auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->destroyRequested())
+            if (auto* s = dynamic_cast<Selectable*>(c.get());
+                s && s->enabled() && !s->destroyRequested())
                 return s;
     }
     return nullptr;

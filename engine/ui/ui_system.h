@@ -38,7 +38,8 @@ class UiSystem {
         bool interactable;
         bool blocks;
     };
-    void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale, Group g);
+    void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
+                    Group g);
     std::vector<Graphic*> drawOrder_;
     std::vector<Canvas*> canvases_;
     Selectable* pressed_ = nullptr;

@@ -55,7 +55,8 @@ class AudioTest : public ::testing::Test {
 };
 
 TEST_F(AudioTest, WavClipsAreConvertedToStereoAtTheMixerRate) {
-    const auto path = (std::filesystem::temp_directory_path() / "gravelrun_audio_test.wav").string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / "gravelrun_audio_test.wav").string();
     WriteWav(path, std::vector<int16_t>(12000, 16384), 24000);  // 0.5 s of half level
     std::string why;
     AudioClipPtr clip = AudioClip::LoadWav(path, &why);
@@ -89,8 +90,9 @@ TEST_F(AudioTest, MixingAppliesVolumeAndPitch) {
 
 TEST_F(AudioTest, SourcePlaysSilentlyAndEndsOnTheFrameClock) {
     auto* src = SceneObject::Create("Music")->AddComponent<AudioSource>();
-    src->set_clip(AudioClip::FromSamples(std::vector<float>(2 * AudioMixer::kRate / 10, 0.1f), "tick"));  // 0.1 s
-    src->set_pitch(0.5f);  // lasts 0.2 s
+    src->set_clip(AudioClip::FromSamples(std::vector<float>(2 * AudioMixer::kRate / 10, 0.1f),
+                                         "tick"));  // 0.1 s
+    src->set_pitch(0.5f);                           // lasts 0.2 s
     src->Play();
     EXPECT_TRUE(src->isPlaying());
     for (int i = 0; i < 6; ++i) runtime->Frame();  // 0.1 s

@@ -105,10 +105,9 @@ TEST_F(InputTest, FloatingJoystickAppearsWhereThePressWentDown) {
     struct Case {
         Vector2 to, axes;
     } cases[] = {
-        {{450, 400}, {0.5f, 0}},
-        {{400, 300}, {0, -1}},
-        {{700, 400}, {1, 0}},              // beyond the radius: clamped to length 1
-        {{410, 410}, {0, 0}},              // inside the dead zone
+        {{450, 400}, {0.5f, 0}},    {{400, 300}, {0, -1}},
+        {{700, 400}, {1, 0}},  // beyond the radius: clamped to length 1
+        {{410, 410}, {0, 0}},  // inside the dead zone
         {{460, 480}, {0.6f, 0.8f}},
     };
     for (const Case& c : cases) {

@@ -33,8 +33,9 @@ void ExpectOutwardWinding(const Mesh& m) {
 }
 
 TEST(Meshes, ProceduralShapesAreValidClosedAndOutwardFacing) {
-    for (const MeshPtr& m : {meshes::Box({2, 1, 3}), meshes::Cylinder(0.5f, 2, 16), meshes::Capsule(0.5f, 2, 16, 6),
-                             meshes::Sphere(1, 16, 10), meshes::Ramp(4, 1, 4)}) {
+    for (const MeshPtr& m :
+         {meshes::Box({2, 1, 3}), meshes::Cylinder(0.5f, 2, 16), meshes::Capsule(0.5f, 2, 16, 6),
+          meshes::Sphere(1, 16, 10), meshes::Ramp(4, 1, 4)}) {
         std::string why;
         EXPECT_TRUE(m->Validate(&why)) << m->name << ": " << why;
         ExpectOutwardWinding(*m);
@@ -63,7 +64,8 @@ TEST(Meshes, TrackStripFollowsTheCentreLineWithItsTopUp) {
 
 TEST(MeshFile, RoundTripsAndRejectsBrokenFiles) {
     MeshPtr box = meshes::Box();
-    box->blendShapes.push_back({"Squash", std::vector<Vector3>(box->vertices.size(), Vector3(0, -0.5f, 0)), {}});
+    box->blendShapes.push_back(
+        {"Squash", std::vector<Vector3>(box->vertices.size(), Vector3(0, -0.5f, 0)), {}});
     std::string why;
     MeshPtr back = ParseMeshText(WriteMeshText(*box), &why);
     ASSERT_TRUE(back) << why;
@@ -227,7 +229,7 @@ TEST_F(SceneTest, ParticleEffectEmitsAtItsRateStopsAndNotifiesOnce) {
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 30);
     for (int i = 0; i < 30; ++i) ps->Simulate(0.01f);  // 0.6 s: the first ones have died
-    EXPECT_NEAR(ps->particleCount(), 50, 1);  // the emission clock sums float steps
+    EXPECT_NEAR(ps->particleCount(), 50, 1);           // the emission clock sums float steps
     // Particles travel at the start speed times the speed modifier.
     ps->Clear();
     ps->_rateOverTime = 0;

@@ -70,9 +70,9 @@ TEST(RectLayout, AnchorsPivotPositionAndSize) {
         Rect expected;
     } cases[] = {
         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {450, 225, 100, 50}},
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 980, 480}},       // stretch, inset
-        {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {790, 390, 200, 100}},      // top-right corner
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {0, 80}, {0, 20, 1000, 80}},            // bottom bar
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 980, 480}},  // stretch, inset
+        {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {790, 390, 200, 100}},  // top-right corner
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {0, 80}, {0, 20, 1000, 80}},        // bottom bar
     };
     for (const Case& c : cases)
         EXPECT_EQ(RectTransform::Place(parent, c.aMin, c.aMax, c.pivot, c.pos, c.size), c.expected);
@@ -108,7 +108,8 @@ TEST_F(CanvasTest, ScaleOfAParentScalesChildrenAboutItsPivot) {
 
 TEST_F(CanvasTest, HitsGoFrontToBackAndGroupsControlInput) {
     SceneObject* back = Box("Back", canvasObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    SceneObject* buttonObj = Box("Button", canvasObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100});
+    SceneObject* buttonObj =
+        Box("Button", canvasObj, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100});
     auto* button = buttonObj->AddComponent<Button>();
     SceneObject* label = Box("Label", buttonObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     label->GetComponent<Image>()->_raycastTarget = false;
@@ -213,9 +214,7 @@ TEST_F(CanvasTest, JoystickIgnoresPressesThatLandOnTheInterface) {
 TEST_F(CanvasTest, OverlayButtonClicksOnlyWhenPressedAndReleasedInside) {
     const Rect r{10, 10, 200, 60};  // top-left origin
     int clicks = 0;
-    auto frame = [&] {
-        runtime->Frame();
-    };
+    auto frame = [&] { runtime->Frame(); };
     // The overlay is issued from game code each frame; here, between frames.
     auto issue = [&] { clicks += Overlay::Button(r, "Next") ? 1 : 0; };
     const Vector2 inside(50, 1920 - 30);  // bottom-left origin

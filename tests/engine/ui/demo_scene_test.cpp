@@ -28,9 +28,10 @@ class DemoSceneTest : public ::testing::Test {
     void SetUp() override {
         Log::SetStderrEnabled(false);
         ui::RegisterTypes(TypeRegistry::Instance());
-        token = Log::MessageReceived().Add([this](const std::string& text, const std::string&, LogType t) {
-            if (t == LogType::Error || t == LogType::Exception) errors += text + "\n";
-        });
+        token = Log::MessageReceived().Add(
+            [this](const std::string& text, const std::string&, LogType t) {
+                if (t == LogType::Error || t == LogType::Exception) errors += text + "\n";
+            });
     }
     void TearDown() override {
         presentation.reset();
@@ -99,7 +100,8 @@ TEST_F(DemoSceneTest, WindowedFrameShowsTheKnownColours) {
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
-        return std::abs(a[0] - b[0]) <= 6 && std::abs(a[1] - b[1]) <= 6 && std::abs(a[2] - b[2]) <= 6;
+        return std::abs(a[0] - b[0]) <= 6 && std::abs(a[1] - b[1]) <= 6 &&
+               std::abs(a[2] - b[2]) <= 6;
     };
     // Rows run from the top. The swatch in the top-left corner (interface, exact) and the sky.
     EXPECT_TRUE(near(px(40, 40), {0xe6, 0x33, 0x33}));
