@@ -3,6 +3,7 @@
 #include "core/core_module.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "engine/audio/audio_module.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
@@ -19,6 +20,7 @@ void RegisterModules(engine::Runtime& runtime) {
     engine::rendering::RegisterTypes(types);
     engine::input::RegisterTypes(types);
     engine::ui::RegisterTypes(types);
+    engine::audio::RegisterTypes(types);
     brindle::core::RegisterTypes(types);
     brindle::mvvm::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
