@@ -52,9 +52,13 @@ void Tween::AddModule(ITweenModule* module) {
     if (pushed_) {
         TweeningUtil::Log("Cannot AddModule module if Tween already pushed.",
                           engine::LogType::Error);
+        module->Dispose();  // the caller handed it over: back to its pool, not lost
         return;
     }
-    if (disposed_) return;
+    if (disposed_) {
+        module->Dispose();
+        return;
+    }
     try {
         module->Activate(this);
     } catch (...) {

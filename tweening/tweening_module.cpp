@@ -4,9 +4,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "tweening/blackboard.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 #include "tweening/tweening_project_settings.h"
+#include "tweening/tweening_registration.h"
 
 namespace brindle::tweening {
 namespace {
@@ -32,11 +34,16 @@ void RegisterTypes(engine::TypeRegistry& registry) {
         .Field("_segmentSize", &TweeningProjectSettings::_segmentSize);
     registry.Enum<UpdateType>(Name("UpdateType"), kTweeningAssembly,
                               {{"Frame", 0}, {"FixedStep", 1}, {"LateFrame", 2}, {"Segmented", 3}});
+    RegisterTimingTypes(registry);
+    RegisterModuleTypes(registry);
+    RegisterRunnerTypes(registry);
 }
 
 void RegisterStartupHooks(engine::Runtime& runtime) {
     runtime.AddStartupHook(engine::StartupPhase::AfterCodeLoaded,
                            [] { Easing::FillAllEasingFunctions(); });
+    runtime.AddStartupHook(engine::StartupPhase::AfterCodeLoaded,
+                           [] { Blackboard::CacheFields(); });
     runtime.AddStartupHook(engine::StartupPhase::BeforeFirstSceneLoad,
                            [] { TweenEngines::InitRuntimeEngines(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The tween system's part of start-up: its registered types and its start-up hooks (the easing
-// table once all code is loaded, the engines before the first scene loads).
+// table and the blackboard's field list once all code is loaded, the engines before the first
+// scene loads).
 namespace engine {
 class Runtime;
 class TypeRegistry;

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <memory>
 
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "tween_fixture.h"
 #include "tweening/modules/blend_shape_module.h"
 #include "tweening/modules/color_module.h"
@@ -26,63 +33,25 @@ void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-struct Group : ICanvasGroupTarget {
-    float a = 0.25f;
-    float alpha() const override { return a; }
-    void set_alpha(float v) override { a = v; }
-};
-struct Graphic : IGraphicTarget {
-    Color c{0.2f, 0.4f, 0.6f, 1};
-    Color color() const override { return c; }
-    void set_color(const Color& v) override { c = v; }
-};
-struct Block : IPropertyBlock {
-    std::map<int, Color> colors;
-    Color GetColor(int id) const override {
-        auto it = colors.find(id);
-        return it == colors.end() ? Color(0, 0, 0, 0) : it->second;
-    }
-    void SetColor(int id, const Color& c) override { colors[id] = c; }
-    void Clear() override { colors.clear(); }
-};
-struct Material : IMaterialTarget {
-    std::map<int, Color> colors;
-    Color color() const override { return GetColor(1); }
-    void set_color(const Color& c) override { colors[1] = c; }
-    Color GetColor(int id) const override {
-        auto it = colors.find(id);
-        return it == colors.end() ? Color::Black() : it->second;
-    }
-};
-struct Renderer : IRendererTarget {
-    Material own, shared;
-    Block applied;
-    int blockSlot = -1;
-    std::map<std::string, int> ids{{"_Color", 1}, {"_Tint", 2}};
-    IMaterialTarget* material() override { return &own; }
-    int sharedMaterialCount() const override { return 1; }
-    IMaterialTarget* sharedMaterial(int i) override {
-        if (i != 0) throw std::out_of_range("material index");
-        return &shared;
-    }
-    int PropertyToID(const std::string& n) const override { return ids.at(n); }
-    IPropertyBlock* CreatePropertyBlock() const override { return new Block(); }
-    bool HasPropertyBlock() const override { return blockSlot >= 0; }
-    void GetPropertyBlock(IPropertyBlock& b, int) const override {
-        for (auto& [k, v] : applied.colors) b.SetColor(k, v);
-    }
-    void SetPropertyBlock(const IPropertyBlock& b, int slot) override {
-        applied.colors = static_cast<const Block&>(b).colors;
-        blockSlot = slot;
-    }
-};
-struct Mesh : ISkinnedMeshTarget {
-    float w = 10;
-    float max = 0;
-    float GetBlendShapeWeight(int) const override { return w; }
-    void SetBlendShapeWeight(int, float v) override {
-        w = v;
-        max = std::max(max, v);
+// A skinned mesh of one triangle with two blend shapes.
+engine::SkinnedMeshRenderer* SkinnedMesh(const char* name) {
+    auto* r = engine::SceneObject::Create(name)->AddComponent<engine::SkinnedMeshRenderer>();
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {Vector3(0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    mesh->indices = {0, 1, 2};
+    mesh->blendShapes.resize(2);
+    for (auto& b : mesh->blendShapes) b.deltaVertices.assign(3, Vector3(0, 0, 1));
+    r->set_sharedMesh(mesh);
+    r->SetBlendShapeWeight(1, 10);
+    return r;
+}
+
+// A straight path along +z of length 10, heading along +x.
+class LinePath final : public IPathTarget {
+  public:
+    float length() const override { return 10; }
+    Point GetPointAtDistance(float d) const override {
+        return {Vector3(0, 0, 10 * d), Vector3(1, 0, 0)};
     }
 };
 
@@ -150,57 +119,87 @@ TEST_F(TweenTest, RotationModuleTurnsToTheEndRotation) {
     EXPECT_THROW(PositionAggregator(PositionAggregator::PositionGetter()), std::invalid_argument);
 }
 
-TEST_F(TweenTest, ColorModuleTargets) {
-    Group group;
-    Graphic graphic;
-    Renderer renderer;
-    renderer.shared.colors[1] = Color(1, 0, 0, 1);
+TEST_F(TweenTest, ColorModuleOnEveryTargetKind) {
+    auto* group = engine::SceneObject::Create("g")->AddComponent<engine::CanvasGroup>();
+    group->set_alpha(0.25f);
+    auto* image = engine::SceneObject::Create("i")->AddComponent<engine::Image>();
+    image->set_color(Color(0.2f, 0.4f, 0.6f, 1));
+    engine::Material material;
+    material.set_color(Color(0, 1, 0, 1));
+    engine::Material shared;
+    shared.set_color(Color(1, 0, 0, 1));
+    shared.SetColor("_Tint", Color(0, 0, 0, 1));
+    auto* own = engine::SceneObject::Create("own")->AddComponent<engine::MeshRenderer>();
+    own->set_sharedMaterial(&shared);
+    auto* blocked = engine::SceneObject::Create("blk")->AddComponent<engine::MeshRenderer>();
+    blocked->set_sharedMaterial(&shared);
+    auto* tinted = engine::SceneObject::Create("tint")->AddComponent<engine::MeshRenderer>();
+    tinted->set_sharedMaterial(&shared);
+
     TweenHandle h = Tween::Create(0.4f);
-    h.AddModule(ColorModule::Get(&group, 1.0f))
-        .AddModule(ColorModule::Get(&graphic, ColorAggregator(Color(1, 1, 1, 0)), true))
-        .AddModule(ColorModule::Get(&renderer, ColorAggregator(Color(0, 0, 1, 1)), "", 0));
+    h.AddModule(ColorModule::Get(group, 1.0f))
+        .AddModule(ColorModule::Get(image, ColorAggregator(Color(1, 1, 1, 0)), true))
+        .AddModule(ColorModule::Get(&material, ColorAggregator(Color(0, 0, 1, 1))))
+        .AddModule(ColorModule::Get(own, ColorAggregator(Color(0, 0, 1, 1))))
+        .AddModule(ColorModule::Get(blocked, ColorAggregator(Color(0, 0, 1, 1)), "", 0))
+        .AddModule(ColorModule::Get(tinted, ColorAggregator(Color(1, 1, 1, 1)), "_Tint", 0));
     h.Push(UpdateType::Frame);
     Frames(1);
-    EXPECT_NEAR(group.a, 0.625f, 1e-5);
-    EXPECT_NEAR(graphic.c.r, 0.2f, 1e-6);  // only the alpha moves
-    EXPECT_NEAR(graphic.c.a, 0.5f, 1e-5);
-    EXPECT_EQ(renderer.blockSlot, 0);
-    const Color c = renderer.applied.GetColor(1);  // "_Color" when the path is empty
-    EXPECT_NEAR(c.r, 0.5f, 1e-5);
-    EXPECT_NEAR(c.b, 0.5f, 1e-5);
+    EXPECT_NEAR(group->alpha(), 0.625f, 1e-5);
+    EXPECT_NEAR(image->color().r, 0.2f, 1e-6);  // only the alpha moves
+    EXPECT_NEAR(image->color().a, 0.5f, 1e-5);
+    EXPECT_NEAR(material.color().g, 0.5f, 1e-5);
+    EXPECT_NEAR(own->material()->color().b, 0.5f, 1e-5);  // the renderer's own instance
+    EXPECT_EQ(shared.color(), Color(1, 0, 0, 1));         // the shared material is untouched
+    engine::MaterialPropertyBlock applied;
+    blocked->GetPropertyBlock(applied, 0);
+    EXPECT_NEAR(applied.GetColor("_Color").r, 0.5f, 1e-5);  // "_Color" when the path is empty
+    EXPECT_NEAR(applied.GetColor("_Color").b, 0.5f, 1e-5);
+    EXPECT_FALSE(blocked->HasOwnMaterial(0));
+    tinted->GetPropertyBlock(applied, 0);
+    EXPECT_NEAR(applied.GetColor("_Tint").g, 0.5f, 1e-5);  // from the shared material's value
+}
+
+TEST_F(TweenTest, ColorModulePropertyBlockOutsideTheMaterialsFails) {
+    auto* r = engine::SceneObject::Create("r")->AddComponent<engine::MeshRenderer>();
+    engine::Material m;
+    r->set_sharedMaterial(&m);
+    TweenHandle h = Tween::Create(1);
+    EXPECT_THROW(h.AddModule(ColorModule::Get(r, ColorAggregator(Color::Black()), "", 1)),
+                 std::out_of_range);
+    EXPECT_EQ(h.GetValue()->ModuleCount(), 0);
 }
 
 TEST_F(TweenTest, BlendShapeIsClampedAndTimelineFiresOnce) {
-    Mesh mesh;
+    engine::SkinnedMeshRenderer* mesh = SkinnedMesh("m");
+    float max = 0;
     std::vector<int> fired;
     TweenHandle h = Tween::Create(0.4f);
     h.SetEase(Ease(&Easing::Back::Out))
         .SetLoopType(LoopType::Repeat)
         .SetMaxLoopCount(2)
-        .AddModule(BlendShapeModule::Get(&mesh, 0, 150))
+        .AddModule(BlendShapeModule::Get(mesh, 1, 150))
         .AddModule(
             TimelineModule::Get(std::vector<EventDefinition>{{0, [&] { fired.push_back(0); }},
                                                              {0.5f, [&] { fired.push_back(1); }},
-                                                             {1, [&] { fired.push_back(2); }}}));
+                                                             {1, [&] { fired.push_back(2); }}}))
+        .AddOnUpdate([&] { max = std::max(max, mesh->GetBlendShapeWeight(1)); });
     h.Push(UpdateType::Frame);
     EXPECT_EQ(fired, std::vector<int>{0});
     Frames(1);
     EXPECT_EQ(fired, (std::vector<int>{0, 1}));
+    EXPECT_GT(mesh->GetBlendShapeWeight(1), 10);
     Frames(3);  // end of the first pass, then the whole second pass
     EXPECT_EQ(fired, (std::vector<int>{0, 1, 2}));
-    EXPECT_LE(mesh.max, 100.0f);
-    EXPECT_FLOAT_EQ(mesh.w, 100.0f);
+    EXPECT_LE(max, 100.0f);
+    EXPECT_FLOAT_EQ(mesh->GetBlendShapeWeight(1), 100.0f);
+    EXPECT_FLOAT_EQ(mesh->GetBlendShapeWeight(0), 0.0f);
 }
 
 TEST_F(TweenTest, PathModuleFollowsThePath) {
-    struct Line : IPathTarget {
-        float length() const override { return 10; }
-        Point GetPointAtDistance(float d) const override {
-            return {Vector3(0, 0, 10 * d), Vector3(1, 0, 0)};
-        }
-    } line;
+    auto* line = engine::SceneObject::Create("path")->AddComponent<LinePath>();
     engine::Transform* t = engine::SceneObject::Create("p")->transform();
-    PathModule* m = PathModule::Get(&line, true);
+    PathModule* m = PathModule::Get(line, true);
     m->_target = t;
     TweenHandle h = Tween::Create(1);
     h.AddModule(m);
@@ -208,6 +207,26 @@ TEST_F(TweenTest, PathModuleFollowsThePath) {
     Frames(1);
     ExpectVec(t->position(), Vector3(0, 0, 2));
     ExpectVec(t->forward(), Vector3(1, 0, 0));
+}
+
+TEST_F(TweenTest, PositionAndRotationMoveAKinematicBody) {
+    engine::SceneObject* parent = engine::SceneObject::Create("parent");
+    parent->transform()->set_position(Vector3(0, 10, 0));
+    engine::SceneObject* o = engine::SceneObject::Create("body");
+    o->transform()->SetParent(parent->transform(), false);
+    o->AddComponent<engine::BoxCollider>();
+    auto* body = o->AddComponent<engine::RigidBody>();
+    body->set_isKinematic(true);
+    body->set_useGravity(false);
+    TweenHandle h = Tween::Create(0.4f);
+    h.AddModule(PositionModule::Get(body, PositionAggregator(Vector3(4, 0, 0)), Space::Self))
+        .AddModule(RotationModule::Get(body, RotationAggregator(Vector3(0, 90, 0))));
+    h.Push(UpdateType::FixedStep);
+    Frames(3);
+    // Self space: the offset is taken through the parent's matrix.
+    ExpectVec(o->transform()->position(), Vector3(4, 10, 0), 1e-3f);
+    ExpectVec(body->position(), Vector3(4, 10, 0), 1e-3f);
+    EXPECT_NEAR(o->transform()->eulerAngles().y, 90, 1e-2);
 }
 
 TEST_F(TweenTest, ModulesReturnToTheirPoolWithDefaults) {

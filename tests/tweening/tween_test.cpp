@@ -148,7 +148,7 @@ TEST_F(TweenTest, MisuseIsLoggedOrRaisedWithTheFixedTexts) {
     h.AddModule(m);
     EXPECT_EQ(CountLogs("TWEENING: Cannot AddModule module if Tween already pushed."), 1);
     EXPECT_EQ(t->ModuleCount(), 0);
-    m->Dispose();
+    EXPECT_THROW(m->Dispose(), std::logic_error);  // the rejected module went back to its pool
     t->Push(UpdateType::Frame);
     EXPECT_EQ(CountLogs("TWEENING: Tween already pushed."), 1);
     t->Dispose();

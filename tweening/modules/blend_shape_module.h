@@ -2,7 +2,8 @@
 // Moves one blend-shape weight of a skinned mesh to a value in 0..100.
 #include <algorithm>
 
-#include "tweening/module_targets.h"
+#include "engine/core/object.h"
+#include "engine/render/renderer.h"
 #include "tweening/modules/module_util.h"
 #include "tweening/tween_module.h"
 
@@ -10,7 +11,8 @@ namespace brindle::tweening {
 
 class BlendShapeModule final : public TweenModule<BlendShapeModule> {
   public:
-    static BlendShapeModule* Get(ISkinnedMeshTarget* renderer, int shapeIndex, float targetValue) {
+    static BlendShapeModule* Get(engine::SkinnedMeshRenderer* renderer, int shapeIndex,
+                                 float targetValue) {
         BlendShapeModule* m = GetInstance();
         m->_target = renderer;
         m->_shapeIndex = shapeIndex;
@@ -20,7 +22,7 @@ class BlendShapeModule final : public TweenModule<BlendShapeModule> {
     bool RelativeValues() const override { return false; }
     // Overshooting easings are clamped here: a weight never passes its target.
     void OnUpdate(float p) override {
-        RequireTarget(_target, "BlendShapeModule", "skinned mesh")
+        RequireTarget(_target.get(), "BlendShapeModule", "skinned mesh")
             ->SetBlendShapeWeight(_shapeIndex, _startValue + std::clamp(p, 0.0f, 1.0f) *
                                                                  (_targetValue - _startValue));
     }
@@ -32,11 +34,11 @@ class BlendShapeModule final : public TweenModule<BlendShapeModule> {
 
     int _shapeIndex = 0;
     float _targetValue = 0;
-    ISkinnedMeshTarget* _target = nullptr;
+    engine::Ref<engine::SkinnedMeshRenderer> _target;
 
   protected:
     void Activate() override {
-        _startValue = RequireTarget(_target, "BlendShapeModule", "skinned mesh")
+        _startValue = RequireTarget(_target.get(), "BlendShapeModule", "skinned mesh")
                           ->GetBlendShapeWeight(_shapeIndex);
     }
 

@@ -1,14 +1,18 @@
 #include "tweening/modules/color_module.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "tweening/modules/module_util.h"
 
 namespace brindle::tweening {
 
 ColorModule* ColorModule::Get(const engine::Color& color, const engine::Gradient* gradient,
                               TargetType targetType, bool modifyOnlyAlpha,
-                              ICanvasGroupTarget* canvasGroupTarget, IGraphicTarget* graphicTarget,
-                              IMaterialTarget* materialTarget, IRendererTarget* rendererTarget,
-                              int materialIndex, std::string propertyPath) {
+                              engine::CanvasGroup* canvasGroupTarget,
+                              engine::Graphic* graphicTarget, engine::Material* materialTarget,
+                              engine::Renderer* rendererTarget, int materialIndex,
+                              std::string propertyPath) {
     ColorModule* m = GetInstance();
     m->_color = color;
     m->_useGradient = gradient != nullptr;
@@ -25,23 +29,23 @@ ColorModule* ColorModule::Get(const engine::Color& color, const engine::Gradient
     return m;
 }
 
-ColorModule* ColorModule::Get(ICanvasGroupTarget* target, float alpha) {
+ColorModule* ColorModule::Get(engine::CanvasGroup* target, float alpha) {
     return Get(engine::Color(0, 0, 0, alpha), nullptr, TargetType::CanvasGroup, true, target,
                nullptr, nullptr, nullptr, 0, "");
 }
-ColorModule* ColorModule::Get(IGraphicTarget* target, const ColorAggregator& c, bool onlyAlpha) {
+ColorModule* ColorModule::Get(engine::Graphic* target, const ColorAggregator& c, bool onlyAlpha) {
     return Get(c._color, c.GetGradientIfPossible(), TargetType::Graphic, onlyAlpha, nullptr, target,
                nullptr, nullptr, 0, "");
 }
-ColorModule* ColorModule::Get(IMaterialTarget* target, const ColorAggregator& c, bool onlyAlpha) {
+ColorModule* ColorModule::Get(engine::Material* target, const ColorAggregator& c, bool onlyAlpha) {
     return Get(c._color, c.GetGradientIfPossible(), TargetType::Material, onlyAlpha, nullptr,
                nullptr, target, nullptr, 0, "");
 }
-ColorModule* ColorModule::Get(IRendererTarget* target, const ColorAggregator& c, bool onlyAlpha) {
+ColorModule* ColorModule::Get(engine::Renderer* target, const ColorAggregator& c, bool onlyAlpha) {
     return Get(c._color, c.GetGradientIfPossible(), TargetType::Renderer, onlyAlpha, nullptr,
                nullptr, nullptr, target, 0, "");
 }
-ColorModule* ColorModule::Get(IRendererTarget* target, const ColorAggregator& c, std::string path,
+ColorModule* ColorModule::Get(engine::Renderer* target, const ColorAggregator& c, std::string path,
                               int materialIndex, bool onlyAlpha) {
     return Get(c._color, c.GetGradientIfPossible(), TargetType::PropertyBlock, onlyAlpha, nullptr,
                nullptr, nullptr, target, materialIndex, std::move(path));
@@ -52,37 +56,47 @@ void ColorModule::Activate() {
         case TargetType::CanvasGroup:
             _modifyOnlyAlpha = true;
             _from = engine::Color(
-                0, 0, 0, RequireTarget(_canvasGroupTarget, "ColorModule", "canvas group")->alpha());
+                0, 0, 0,
+                RequireTarget(_canvasGroupTarget.get(), "ColorModule", "canvas group")->alpha());
             break;
         case TargetType::Graphic:
-            _from = RequireTarget(_graphicTarget, "ColorModule", "graphic")->color();
+            _from = RequireTarget(_graphicTarget.get(), "ColorModule", "graphic")->color();
             break;
         case TargetType::Material:
-            _from = RequireTarget(_materialTarget, "ColorModule", "material")->color();
+            _from = RequireTarget(_materialTarget.get(), "ColorModule", "material")->color();
             break;
         case TargetType::Renderer:
-            _from =
-                RequireTarget(RequireTarget(_rendererTarget, "ColorModule", "renderer")->material(),
-                              "ColorModule", "material")
-                    ->color();
+            _from = OwnMaterial()->color();
             break;
         case TargetType::PropertyBlock: {
-            IRendererTarget* r = RequireTarget(_rendererTarget, "ColorModule", "renderer");
-            if (!_materialPropertyBlock)
-                _materialPropertyBlock = std::shared_ptr<IPropertyBlock>(r->CreatePropertyBlock());
+            engine::Renderer* r = RequireTarget(_rendererTarget.get(), "ColorModule", "renderer");
+            if (_materialIndex < 0 || _materialIndex >= r->materialCount())
+                throw std::out_of_range("ColorModule: material index " +
+                                        std::to_string(_materialIndex) +
+                                        " is outside the renderer's " +
+                                        std::to_string(r->materialCount()) + " materials");
+            if (!_materialPropertyBlock) _materialPropertyBlock.emplace();
             if (_colorPropertyPath.empty()) _colorPropertyPath = COLOR_PROP;
-            _colorPorpertyId = r->PropertyToID(_colorPropertyPath);
+            _colorPorpertyId = engine::Shader::PropertyToID(_colorPropertyPath);
             if (r->HasPropertyBlock()) {
                 r->GetPropertyBlock(*_materialPropertyBlock, _materialIndex);
                 _from = _materialPropertyBlock->GetColor(_colorPorpertyId);
             } else {
-                _from = r->sharedMaterial(_materialIndex)->GetColor(_colorPorpertyId);
+                _from = RequireTarget(r->GetSharedMaterial(_materialIndex), "ColorModule",
+                                      "shared material")
+                            ->GetColor(_colorPorpertyId);
             }
             break;
         }
     }
     if (_overrideColor) _color = _colorOverride;
     _to = _color;
+}
+
+engine::Material* ColorModule::OwnMaterial() const {
+    return RequireTarget(
+        RequireTarget(_rendererTarget.get(), "ColorModule", "renderer")->material(), "ColorModule",
+        "material");
 }
 
 engine::Color ColorModule::ColorAt(float p) const {
@@ -95,21 +109,20 @@ void ColorModule::OnUpdate(float p) {
     const engine::Color out = _modifyOnlyAlpha ? engine::Color(_from.r, _from.g, _from.b, c.a) : c;
     switch (_targetType) {
         case TargetType::CanvasGroup:
-            RequireTarget(_canvasGroupTarget, "ColorModule", "canvas group")->set_alpha(out.a);
+            RequireTarget(_canvasGroupTarget.get(), "ColorModule", "canvas group")
+                ->set_alpha(out.a);
             break;
         case TargetType::Graphic:
-            RequireTarget(_graphicTarget, "ColorModule", "graphic")->set_color(out);
+            RequireTarget(_graphicTarget.get(), "ColorModule", "graphic")->set_color(out);
             break;
         case TargetType::Material:
-            RequireTarget(_materialTarget, "ColorModule", "material")->set_color(out);
+            RequireTarget(_materialTarget.get(), "ColorModule", "material")->set_color(out);
             break;
         case TargetType::Renderer:
-            RequireTarget(RequireTarget(_rendererTarget, "ColorModule", "renderer")->material(),
-                          "ColorModule", "material")
-                ->set_color(out);
+            OwnMaterial()->set_color(out);
             break;
         case TargetType::PropertyBlock: {
-            IRendererTarget* r = RequireTarget(_rendererTarget, "ColorModule", "renderer");
+            engine::Renderer* r = RequireTarget(_rendererTarget.get(), "ColorModule", "renderer");
             _materialPropertyBlock->SetColor(_colorPorpertyId, out);
             r->SetPropertyBlock(*_materialPropertyBlock, _materialIndex);
             break;
@@ -118,9 +131,9 @@ void ColorModule::OnUpdate(float p) {
 }
 
 void ColorModule::Dispose() {
-    std::shared_ptr<IPropertyBlock> block = _materialPropertyBlock;
+    // Cleared first: a release beyond the pool's idle limit deletes the instance.
+    if (_materialPropertyBlock) _materialPropertyBlock->Clear();
     TweenModule<ColorModule>::Dispose();
-    if (block) block->Clear();
 }
 
 void ColorModule::CopyValuesTo(ColorModule& to) const {

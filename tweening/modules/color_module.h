@@ -1,12 +1,16 @@
 #pragma once
 // Colours a canvas group (alpha only), a canvas graphic, a material, a renderer's own material, or
 // one slot of a renderer through a property block.
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/curve.h"
+#include "engine/core/object.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "tweening/aggregators.h"
-#include "tweening/module_targets.h"
 #include "tweening/tween_module.h"
 
 namespace brindle::tweening {
@@ -24,17 +28,17 @@ class ColorModule final : public TweenModule<ColorModule> {
 
     static ColorModule* Get(const engine::Color& color, const engine::Gradient* gradient,
                             TargetType targetType, bool modifyOnlyAlpha,
-                            ICanvasGroupTarget* canvasGroupTarget, IGraphicTarget* graphicTarget,
-                            IMaterialTarget* materialTarget, IRendererTarget* rendererTarget,
+                            engine::CanvasGroup* canvasGroupTarget, engine::Graphic* graphicTarget,
+                            engine::Material* materialTarget, engine::Renderer* rendererTarget,
                             int materialIndex, std::string propertyPath);
-    static ColorModule* Get(ICanvasGroupTarget* target, float alpha);
-    static ColorModule* Get(IGraphicTarget* target, const ColorAggregator& color,
+    static ColorModule* Get(engine::CanvasGroup* target, float alpha);
+    static ColorModule* Get(engine::Graphic* target, const ColorAggregator& color,
                             bool modifyOnlyAlpha = false);
-    static ColorModule* Get(IMaterialTarget* target, const ColorAggregator& color,
+    static ColorModule* Get(engine::Material* target, const ColorAggregator& color,
                             bool modifyOnlyAlpha = false);
-    static ColorModule* Get(IRendererTarget* target, const ColorAggregator& color,
+    static ColorModule* Get(engine::Renderer* target, const ColorAggregator& color,
                             bool modifyOnlyAlpha = false);
-    static ColorModule* Get(IRendererTarget* target, const ColorAggregator& color,
+    static ColorModule* Get(engine::Renderer* target, const ColorAggregator& color,
                             std::string colorProprtyPath, int materialIndex,
                             bool modifyOnlyAlpha = false);
 
@@ -59,30 +63,35 @@ class ColorModule final : public TweenModule<ColorModule> {
 
     TargetType _targetType = TargetType::CanvasGroup;
     bool _modifyOnlyAlpha = false;
-    IMaterialTarget* _materialTarget = nullptr;
+    engine::Ref<engine::Material> _materialTarget;
     bool _useGradient = false;
     bool _overrideColor = false;
     engine::Color _color = engine::Color::White();
     engine::Gradient _gradient;
-    ICanvasGroupTarget* _canvasGroupTarget = nullptr;
-    IGraphicTarget* _graphicTarget = nullptr;
-    IRendererTarget* _rendererTarget = nullptr;
+    engine::Ref<engine::CanvasGroup> _canvasGroupTarget;
+    engine::Ref<engine::Graphic> _graphicTarget;
+    engine::Ref<engine::Renderer> _rendererTarget;
     int _materialIndex = 0;
     std::string _colorPropertyPath;
     engine::Color _colorOverride = engine::Color::White();
     engine::Gradient _gradientOverride;
 
     const engine::Color& from() const { return _from; }
+    const engine::MaterialPropertyBlock* propertyBlock() const {
+        return _materialPropertyBlock ? &*_materialPropertyBlock : nullptr;
+    }
 
   protected:
     void Activate() override;
 
   private:
     engine::Color ColorAt(float p) const;
+    engine::Material* OwnMaterial() const;
 
     engine::Color _from;
     engine::Color _to;
-    std::shared_ptr<IPropertyBlock> _materialPropertyBlock;  // kept across reuses
+    // Made on first use and kept across reuses of the pooled instance (cleared on release).
+    std::optional<engine::MaterialPropertyBlock> _materialPropertyBlock;
     int _colorPorpertyId = 0;
 };
 

@@ -20,7 +20,7 @@ class PathModule final : public TweenModule<PathModule> {
     bool RelativeValues() const override { return false; }
     void OnUpdate(float p) override {
         const IPathTarget::Point pt =
-            RequireTarget(_path, "PathModule", "path")->GetPointAtDistance(p < 0 ? 0 : p);
+            RequireTarget(_path.get(), "PathModule", "path")->GetPointAtDistance(p < 0 ? 0 : p);
         engine::Transform* t = RequireTarget(_target.get(), "PathModule", "transform");
         t->set_position(pt.position);
         if (_alignToDirection) t->set_rotation(engine::LookRotation(pt.direction, engine::vec::up));
@@ -32,7 +32,7 @@ class PathModule final : public TweenModule<PathModule> {
 
     bool _alignToDirection = false;
     engine::Ref<engine::Transform> _target;
-    IPathTarget* _path = nullptr;
+    engine::Ref<IPathTarget> _path;
 
   protected:
     void Activate() override {}

@@ -8,7 +8,7 @@ PositionModule* PositionModule::Get(TranslationTarget targetType, Space spaceMod
                                     PositionAggregator positionAggregator, bool useSlerp,
                                     bool relativeValues, Axis constraints,
                                     engine::Transform* transformTarget,
-                                    IRigidbodyTarget* rigidbodyTarget) {
+                                    engine::RigidBody* rigidbodyTarget) {
     PositionModule* m = GetInstance();
     m->_targetType = targetType;
     m->_spaceMode = spaceMode;
@@ -29,7 +29,7 @@ PositionModule* PositionModule::Get(engine::Transform* target, PositionAggregato
                constraints, target, nullptr);
 }
 
-PositionModule* PositionModule::Get(IRigidbodyTarget* target, PositionAggregator agg,
+PositionModule* PositionModule::Get(engine::RigidBody* target, PositionAggregator agg,
                                     Space spaceMode, bool useSlerp, bool relativeValues) {
     RequireTarget(target, "PositionModule", "rigid body");
     return Get(TranslationTarget::Rigidbody, spaceMode, std::move(agg), useSlerp, relativeValues,
@@ -38,8 +38,8 @@ PositionModule* PositionModule::Get(IRigidbodyTarget* target, PositionAggregator
 
 engine::Transform* PositionModule::TargetTransform() const {
     engine::Transform* t = _transfromTarget.get();
-    if (!t && _targetType == TranslationTarget::Rigidbody && _rigidbodyTarget)
-        t = _rigidbodyTarget->transform();
+    if (!t && _targetType == TranslationTarget::Rigidbody)
+        if (engine::RigidBody* body = _rigidbodyTarget.get()) t = body->transform();
     return RequireTarget(t, "PositionModule", "transform");
 }
 
@@ -63,7 +63,8 @@ void PositionModule::OnUpdate(float p) {
     const engine::Vector3 to = _relativeValues ? _from + value : value;
     const engine::Vector3 pos = _useSlerp ? SlerpUnclamped(_from, to, p) : _from + (to - _from) * p;
     if (_targetType == TranslationTarget::Rigidbody) {
-        IRigidbodyTarget* body = RequireTarget(_rigidbodyTarget, "PositionModule", "rigid body");
+        engine::RigidBody* body =
+            RequireTarget(_rigidbodyTarget.get(), "PositionModule", "rigid body");
         body->MovePosition(_spaceMode == Space::World
                                ? pos
                                : engine::Vector3(_localToWorld * engine::Vector4(pos, 1)));

@@ -2,8 +2,8 @@
 // Moves a transform or a rigid body from where it is to a fixed or live end position.
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigid_body.h"
 #include "tweening/aggregators.h"
-#include "tweening/module_targets.h"
 #include "tweening/tween_module.h"
 
 namespace brindle::tweening {
@@ -19,12 +19,12 @@ class PositionModule final : public TweenModule<PositionModule> {
                                PositionAggregator positionAggregator, bool useSlerp,
                                bool relativeValues, Axis constraints,
                                engine::Transform* transformTarget,
-                               IRigidbodyTarget* rigidbodyTarget);
+                               engine::RigidBody* rigidbodyTarget);
     static PositionModule* Get(engine::Transform* target, PositionAggregator positionAggregator,
                                Space spaceMode = SPACE, bool useSlerp = USE_SLERP,
                                bool relativeValues = RELATIVE_VALUES,
                                Axis constraints = CONSTRAINTS);
-    static PositionModule* Get(IRigidbodyTarget* target, PositionAggregator positionAggregator,
+    static PositionModule* Get(engine::RigidBody* target, PositionAggregator positionAggregator,
                                Space spaceMode = SPACE, bool useSlerp = USE_SLERP,
                                bool relativeValues = RELATIVE_VALUES);
 
@@ -44,7 +44,7 @@ class PositionModule final : public TweenModule<PositionModule> {
     bool _useSlerp = USE_SLERP;
     engine::Ref<engine::Transform> _positionSource;
     engine::Ref<engine::Transform> _transfromTarget;
-    IRigidbodyTarget* _rigidbodyTarget = nullptr;
+    engine::Ref<engine::RigidBody> _rigidbodyTarget;
 
   protected:
     void Activate() override;

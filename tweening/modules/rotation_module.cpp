@@ -7,7 +7,7 @@ namespace brindle::tweening {
 RotationModule* RotationModule::Get(TranslationTarget targetType, Space spaceMode,
                                     RotationAggregator agg, bool useSlerp, bool relativeValues,
                                     engine::Transform* transformTarget,
-                                    IRigidbodyTarget* rigidbodyTarget) {
+                                    engine::RigidBody* rigidbodyTarget) {
     RotationModule* m = GetInstance();
     m->_targetType = targetType;
     m->_spaceMode = spaceMode;
@@ -26,7 +26,7 @@ RotationModule* RotationModule::Get(engine::Transform* target, RotationAggregato
                target, nullptr);
 }
 
-RotationModule* RotationModule::Get(IRigidbodyTarget* target, RotationAggregator agg,
+RotationModule* RotationModule::Get(engine::RigidBody* target, RotationAggregator agg,
                                     Space spaceMode, bool useSlerp, bool relativeValues) {
     RequireTarget(target, "RotationModule", "rigid body");
     return Get(TranslationTarget::Rigidbody, spaceMode, std::move(agg), useSlerp, relativeValues,
@@ -35,8 +35,8 @@ RotationModule* RotationModule::Get(IRigidbodyTarget* target, RotationAggregator
 
 engine::Transform* RotationModule::TargetTransform() const {
     engine::Transform* t = _transfromTarget.get();
-    if (!t && _targetType == TranslationTarget::Rigidbody && _rigidbodyTarget)
-        t = _rigidbodyTarget->transform();
+    if (!t && _targetType == TranslationTarget::Rigidbody)
+        if (engine::RigidBody* body = _rigidbodyTarget.get()) t = body->transform();
     return RequireTarget(t, "RotationModule", "transform");
 }
 
@@ -77,7 +77,7 @@ void RotationModule::OnUpdate(float p) {
     }
     const bool self = _spaceMode == Space::Self;
     if (_targetType == TranslationTarget::Rigidbody) {
-        RequireTarget(_rigidbodyTarget, "RotationModule", "rigid body")
+        RequireTarget(_rigidbodyTarget.get(), "RotationModule", "rigid body")
             ->MoveRotation(self ? _localToWorld * rotation : rotation);
         return;
     }

@@ -3,8 +3,8 @@
 // angles when relative).
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigid_body.h"
 #include "tweening/aggregators.h"
-#include "tweening/module_targets.h"
 #include "tweening/tween_module.h"
 
 namespace brindle::tweening {
@@ -18,11 +18,11 @@ class RotationModule final : public TweenModule<RotationModule> {
     static RotationModule* Get(TranslationTarget targetType, Space spaceMode,
                                RotationAggregator rotationAggregator, bool useSlerp,
                                bool relativeValues, engine::Transform* transformTarget,
-                               IRigidbodyTarget* rigidbodyTarget);
+                               engine::RigidBody* rigidbodyTarget);
     static RotationModule* Get(engine::Transform* target, RotationAggregator rotationAggregator,
                                Space spaceMode = SPACE, bool useSlerp = USE_SLERP,
                                bool relativeValues = RELATIVE_VALUES);
-    static RotationModule* Get(IRigidbodyTarget* target, RotationAggregator rotationAggregator,
+    static RotationModule* Get(engine::RigidBody* target, RotationAggregator rotationAggregator,
                                Space spaceMode = SPACE, bool useSlerp = USE_SLERP,
                                bool relativeValues = RELATIVE_VALUES);
 
@@ -40,7 +40,7 @@ class RotationModule final : public TweenModule<RotationModule> {
     bool _useSlerp = USE_SLERP;
     engine::Ref<engine::Transform> _rotationSource;
     engine::Ref<engine::Transform> _transfromTarget;
-    IRigidbodyTarget* _rigidbodyTarget = nullptr;
+    engine::Ref<engine::RigidBody> _rigidbodyTarget;
 
   protected:
     void Activate() override;
