@@ -47,7 +47,9 @@ LogErrors::LogErrors() {
         });
 }
 
-LogErrors::~LogErrors() { engine::Log::MessageReceived().Remove(token_); }
+LogErrors::~LogErrors() {
+    engine::Log::MessageReceived().Remove(token_);
+}
 
 std::unique_ptr<engine::AssetDatabase> OpenAssets(const EditContext& context) {
     RegisterContentTypes();
