@@ -10,6 +10,7 @@
 #include "mvvm/component_reference_link.h"
 #include "mvvm/data_model.h"
 #include "mvvm/data_model_binder.h"
+#include "mvvm/event_invoke_button.h"
 #include "mvvm/events_hub.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
@@ -186,6 +187,10 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("response", &EventsHub::Entry::response);
     reg.Register<EventsHub, engine::Component>(Name("EventsHub"), kMVVMAssembly)
         .Field("_entries", &EventsHub::_entries);
+    reg.Register<MVVMEventInvokeButton, engine::Component>(Name("MVVMEventInvokeButton"),
+                                                           kMVVMAssembly)
+        .Field("_events", &MVVMEventInvokeButton::_events, {engine::Attribute("AcceptAllEvents")})
+        .Method("Invoke", &MVVMEventInvokeButton::Invoke);
 }
 
 }  // namespace brindle::mvvm
