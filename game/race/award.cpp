@@ -1,0 +1,21 @@
+#include "game/race/award.h"
+
+#include "game/race/character.h"
+
+namespace gravelrun {
+
+void Award::Init() {
+    _punchedCount.SetValue(0);
+    Owner()->OnTakeAward.Add(this, &Award::OnTakeAward);
+}
+
+void Award::OnTakeAward() {
+    _punchedCount.SetValue(_punchedCount.Value() + 1);
+    _onReward.Invoke();
+}
+
+void Award::OnDisable() {
+    if (Character* owner = Owner()) owner->OnTakeAward.Remove(this, &Award::OnTakeAward);
+}
+
+}  // namespace gravelrun

@@ -1,0 +1,64 @@
+#include "game/race/obstacles.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "game/race/character.h"
+#include "game/race/forcable.h"
+#include "game/race/tap_tic.h"
+
+namespace gravelrun {
+
+namespace {
+
+Character* RiderOf(engine::Collider* other) {
+    return other ? other->GetComponent<Character>() : nullptr;
+}
+
+bool IsPlayer(engine::Collider* other) {
+    Character* c = RiderOf(other);
+    return c && c->IsPlayer;
+}
+
+}  // namespace
+
+void Gravel::Start() {
+    _trigger->onTriggerEnter.Add(this, &Gravel::OnRide);
+    _trigger->onTriggerStay.Add(this, &Gravel::OnRide);
+}
+
+void Gravel::OnRide(engine::Collider* other) {
+    if (IsPlayer(other)) TapTic::DoLongLight();
+}
+
+void Wood::Start() {
+    _trigger->onTriggerEnter.Add(this, &Wood::OnEnter);
+}
+
+void Wood::OnEnter(engine::Collider* other) {
+    if (IsPlayer(other)) TapTic::DoLight();
+}
+
+void Rock::Start() {
+    _trigger->onTriggerEnter.Add(this, &Rock::OnHit);
+    _trigger->onTriggerStay.Add(this, &Rock::OnHit);
+}
+
+void Rock::OnHit(engine::Collider* other) {
+    Character* c = RiderOf(other);
+    if (!c) return;
+    const engine::Vector3 back = -c->transform()->forward();
+    c->OnStop.Invoke();
+    c->OnRagdoll.Invoke(back);
+}
+
+void Wall::Start() {
+    _trigger->onTriggerStay.Add(this, &Wall::OnStay);
+}
+
+void Wall::OnStay(engine::Collider* other) {
+    if (!other) return;
+    if (IForcable* f = other->GetComponent<IForcable>()) f->Force(_upPower, _forwardPower);
+}
+
+}  // namespace gravelrun
