@@ -1,7 +1,9 @@
 #include "engine/core/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,30 +42,63 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string* er
     return ss.str();
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable) {
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), error, durable);
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
+                         bool durable) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot write " + tmp;
-        return false;
-    }
+    if (fd < 0) return fail("cannot write " + tmp);
+    const char* bytes = static_cast<const char*>(data);
     size_t off = 0;
-    while (off < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+    while (off < size) {
+        const ssize_t n = ::write(fd, bytes + off, size - off);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int saved = errno;
             ::close(fd);
             ::unlink(tmp.c_str());
-            if (error) *error = "write failed for " + tmp;
-            return false;
+            errno = saved;
+            return fail("write failed for " + tmp);
         }
         off += static_cast<size_t>(n);
     }
-    ::fsync(fd);
-    ::close(fd);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (durable && ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
         ::unlink(tmp.c_str());
-        if (error) *error = "cannot replace " + path;
-        return false;
+        errno = saved;
+        return fail("cannot flush " + tmp);
+    }
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot close " + tmp);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot replace " + path);
+    }
+    if (durable) {
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::string folder = parent.empty() ? "." : parent.string();
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return fail("cannot open folder " + folder);
+        const int synced = ::fsync(dir);
+        const int saved = errno;
+        ::close(dir);
+        errno = saved;
+        if (synced != 0) return fail("cannot flush folder " + folder);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program keeps its files: the persistent data directory is --data-dir, else
 // $XDG_DATA_HOME/gravelrun, else ~/.local/share/gravelrun.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,12 @@ std::string DefaultDataDirectory();
 // Creates the directory and its parents; false with `error` set when that fails.
 bool EnsureDirectory(const std::string& path, std::string* error = nullptr);
 std::optional<std::string> ReadTextFile(const std::string& path, std::string* error = nullptr);
-// Writes through a temporary file and a rename, so a crash leaves the old or the new file whole.
+// Writes through a temporary file in the same folder and a rename, so a crash leaves the old or
+// the new file whole. When `durable`, the file is flushed to the disk before the rename and the
+// folder after it, so the new name survives a power loss too.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, bool durable = true);
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* error = nullptr, bool durable = true);
 
 }  // namespace engine
