@@ -39,6 +39,8 @@ void RegisterTimingTypes(engine::TypeRegistry& reg) {
 
 void RegisterRunnerTypes(engine::TypeRegistry& reg) {
     const char* lib = kTweeningAssembly;
+    // The path package's path component derives from this.
+    reg.Register<IPathTarget, engine::Component>(Name("IPathTarget"), lib);
     using BB = Blackboard;
     reg.Register<BB>(Name("Blackboard"), lib)
         .Field("anyObject1", &BB::anyObject1)
