@@ -1,0 +1,191 @@
+// Trampolines, rocks, walls and gravel met by riders driving over a real track.
+#include <algorithm>
+
+#include "race_fixture.h"
+
+namespace race_test {
+namespace {
+
+// A trampoline lying on the ground across the track, seen by the riders' trampoline sensor.
+Trampoline* MakeTrampoline(RaceTest& t, float z, float length, float up, float forward) {
+    (void)t;
+    SceneObject* o = SceneObject::Create("Trampoline");
+    auto* data = o->AddComponent<Trampoline>();
+    data->_upPower = up;
+    data->_forwardPower = forward;
+    SceneObject* pad = SceneObject::CreateChild("Pad", o);
+    pad->set_layer(kTrampolineLayer);
+    pad->transform()->set_position({0, 0.05f, z + length / 2});
+    auto* box = pad->AddComponent<BoxCollider>();
+    box->size = {6, 0.1f, length};
+    box->isTrigger_ = true;
+    box->Refresh();
+    pad->AddComponent<TrampolineTrigger>()->TrampolineData = Ref<Trampoline>(data);
+    return data;
+}
+
+class TrampolineTest : public RaceTest {};
+
+TEST_F(TrampolineTest, LaunchThrowsPlayerAndBotAlikeButOnlyThePlayerEarnsAnAward) {
+    Ground();
+    Haptics(true);
+    MakeTrampoline(*this, 6, 1, 25, 10);
+    int cameraForces = 0;
+    Member<mvvm::VoidEvent>("cameraForce")->Invoked().Add([&] { ++cameraForces; });
+    Rider player = MakeRider("Player", {-1.5f, 0.95f, 0}, true);
+    Rider bot = MakeRider("Bot", {1.5f, 0.95f, 0}, false);
+    PublishPlayer(player);
+    harness->Step(2);
+    Member<mvvm::VoidEvent>("gameCamera")->Invoke();
+    player.character->SetCurrentSpeed(8);
+    bot.character->SetCurrentSpeed(8);
+    bot.bot()->_speedTimer = 100;  // no speed jitter, so both ride alike
+    for (Rider* r : {&player, &bot}) r->movement->_accelerationTime = 1000;
+
+    float peak[2] = {0, 0};
+    float pushes[2] = {0, 0};
+    bool decayChecked = false;
+    for (int i = 0; i < 150; ++i) {
+        const float upBefore = player.movement->_trampolinePowerUp;
+        harness->Step(1);
+        const Rider* riders[2] = {&player, &bot};
+        for (int k = 0; k < 2; ++k) {
+            peak[k] = std::max(peak[k], riders[k]->position().y);
+            pushes[k] = std::max(pushes[k], riders[k]->movement->_trampolinePowerUp);
+        }
+        // Once the ray no longer sees the pad the push decays by (1 - 2·dt) per frame.
+        const float upNow = player.movement->_trampolinePowerUp;
+        if (!decayChecked && upBefore > 5 && upNow < upBefore * 0.97f) {
+            EXPECT_NEAR(upNow, upBefore * (1 - 2 * 0.02f), 1e-3f);
+            decayChecked = true;
+        }
+    }
+    EXPECT_TRUE(decayChecked);
+    EXPECT_GT(peak[0], 3.0f);
+    // The bot's step applies gravity before the push decays, so it flies a little higher.
+    EXPECT_GT(peak[1], 3.0f);
+    // The push is renewed at its full value, then decays once in the same frame.
+    EXPECT_NEAR(pushes[0], 25 * (1 - 2 * 0.02f), 1e-3f);
+    EXPECT_NEAR(pushes[1], pushes[0], 1e-3f);
+    EXPECT_EQ(Member<mvvm::IntProperty>("punchedCount")->Value(), 1);
+    EXPECT_EQ(Pulses(), 1);
+    EXPECT_GE(cameraForces, 1);
+    // Both landed and ride on past the pad.
+    EXPECT_GT(player.position().z, 12);
+    EXPECT_TRUE(player.controller->isGrounded());
+}
+
+TEST_F(TrampolineTest, StayingOverATrampolineRenewsThePushEveryStepButAwardsOncePerHalfSecond) {
+    Ground();
+    Haptics(true);
+    // A weak pad the rider cannot leave by itself: standing still, it stays in view.
+    MakeTrampoline(*this, -1, 4, 1, 0);
+    Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
+    int awards = 0;
+    Member<mvvm::VoidEvent>("onReward")->Invoked().Add([&] { ++awards; });
+    for (int i = 0; i < 60; ++i) {
+        harness->Step(1);
+        ASSERT_NEAR(player.movement->_trampolinePowerUp, 1 * (1 - 2 * 0.02f), 1e-4f) << i;
+    }
+    // 1.2 seconds: at 0, 0.5 and 1.0.
+    EXPECT_EQ(awards, 3);
+    EXPECT_EQ(Member<mvvm::IntProperty>("punchedCount")->Value(), 3);
+    EXPECT_LE(Pulses(), 3);
+}
+
+TEST_F(RaceTest, RockCrashThrowsTheRagdollAndLosesTheRaceOnce) {
+    Ground();
+    Haptics(true);
+    SceneObject* rock = Box("Rock", {0, 1, 12}, {2, 2, 1}, kDeathLayer);
+    SceneObject* volume = Box("RockTrigger", {0, 1, 12}, {3, 2, 3}, 0, true);
+    volume->SetParent(rock);
+    rock->AddComponent<Rock>()->_trigger =
+        Ref<CollidableObject>(volume->AddComponent<CollidableObject>());
+
+    Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
+    SceneObject* fx = SceneObject::Create("Crash");
+    auto* crash = fx->AddComponent<ParticleSystem>();
+    crash->Stop(true);
+    player.character->_loseVFX = Ref<ParticleSystem>(crash);
+    int ragdolls = 0;
+    harness->Step(1);
+    player.character->OnRagdoll.Add([&](Vector3) { ++ragdolls; });
+    player.script()->v = 1;
+    player.script()->holding = true;
+    harness->Step(1);
+    player.script()->v = 0;
+    player.script()->holding = false;
+
+    ASSERT_TRUE(harness->StepUntil([&] { return !player.controller->enabled(); }, 300));
+    const Vector3 stoppedAt = player.position();
+    EXPECT_LT(stoppedAt.z, 12 - 0.5f - 0.5f + 0.05f);  // never passed into the rock
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(endCameras, 1);
+    EXPECT_TRUE(player.character->WasLose());
+    EXPECT_TRUE(crash->isPlaying());
+    EXPECT_EQ(Pulses(), 1);
+
+    // The body left the rider and flies as a dynamic body on the layer the player ignores.
+    RigidBody* rb = player.part->RB.get();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(player.ragdoll->transform()->parent(), nullptr);
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_EQ(player.part->sceneObject()->layer(), kIgnorePlayerLayer);
+    EXPECT_EQ(player.part->Owner.get(), player.character);
+    const Vector3 bodyAt = player.part->transform()->position();
+
+    // The sensor keeps seeing the rock: the crash is announced again and again, the race is lost
+    // only once, the body is thrown only once and the vehicle stays where it stopped.
+    harness->Step(60);
+    EXPECT_GT(ragdolls, 1);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(endCameras, 1);
+    EXPECT_EQ(Pulses(), 1);
+    EXPECT_FLOAT_EQ(player.position().z, stoppedAt.z);
+    EXPECT_GT(Distance(player.part->transform()->position(), bodyAt), 0.5f);
+    // Thrown backwards (the reverse of the rider's heading) and up.
+    EXPECT_LT(player.part->transform()->position().z, bodyAt.z);
+}
+
+TEST_F(RaceTest, WallHoldsTheRidersPushBackwardsWhileItStaysInside) {
+    Ground();
+    SceneObject* wall = SceneObject::Create("Wall");
+    SceneObject* volume = Box("WallTrigger", {0, 1, 4}, {6, 2, 4}, 0, true);
+    volume->SetParent(wall);
+    auto* w = wall->AddComponent<Wall>();
+    w->_trigger = Ref<CollidableObject>(volume->AddComponent<CollidableObject>());
+    EXPECT_EQ(w->_forwardPower, -10);
+    EXPECT_EQ(w->_upPower, 0);
+    Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
+    harness->Step(1);
+    player.character->SetCurrentSpeed(8);
+    player.movement->_accelerationTime = 1000;
+    bool pushedBack = false;
+    for (int i = 0; i < 100; ++i) {
+        harness->Step(1);
+        if (player.movement->_trampolinePowerForward < -9) pushedBack = true;
+    }
+    EXPECT_TRUE(pushedBack);
+    // Pushed back out each time it enters: it never gets through.
+    EXPECT_LT(player.position().z, 6.5f);
+}
+
+TEST_F(RaceTest, GravelGivesAtMostFourPulsesInTwoSecondsAndOnlyToThePlayer) {
+    Ground();
+    Haptics(true);
+    SceneObject* patch = SceneObject::Create("Gravel");
+    SceneObject* volume = Box("GravelTrigger", {0, 0.5f, 0}, {8, 1, 8}, 0, true);
+    volume->SetParent(patch);
+    patch->AddComponent<Gravel>()->_trigger =
+        Ref<CollidableObject>(volume->AddComponent<CollidableObject>());
+    MakeRider("Bot", {2, 0.95f, 0}, false);
+    harness->Step(100);
+    EXPECT_EQ(Pulses(), 0);
+    MakeRider("Player", {-2, 0.95f, 0}, true);
+    harness->Step(100);
+    EXPECT_GE(Pulses(), 3);
+    EXPECT_LE(Pulses(), 4);
+}
+
+}  // namespace
+}  // namespace race_test
