@@ -1,0 +1,150 @@
+#include "game/race/camera_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/delayed_tasks.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/packages/virtual_camera.h"
+#include "engine/render/camera.h"
+#include "game/race/tap_tic.h"
+
+namespace gravelrun {
+
+namespace {
+
+float Clamped(const engine::AnimationCurve& curve, float t) {
+    return std::clamp(curve.Evaluate(t), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void CameraManager::OnEnable() {
+    _follow = _game;
+    _aim = _game;
+    if (engine::packages::VirtualCamera* game = _game.get()) {
+        _startX = game->followOffset().z;
+        _minFOV = game->fieldOfView();
+    }
+    _cameraForce.Invoked().Add(this, &CameraManager::OnCameraForce);
+    _startCamera.Invoked().Add(this, &CameraManager::StartCamera);
+    _gameCamera.Invoked().Add(this, &CameraManager::GameCamera);
+    _endCamera.Invoked().Add(this, &CameraManager::EndCamera);
+    _listening = true;
+    _startCamera.Invoke();
+}
+
+void CameraManager::OnDisable() {
+    if (_cameraForceCor.IsRunning()) StopRoutine(_cameraForceCor);
+    if (!_listening) return;
+    _listening = false;
+    _cameraForce.Invoked().Remove(this, &CameraManager::OnCameraForce);
+    _startCamera.Invoked().Remove(this, &CameraManager::StartCamera);
+    _gameCamera.Invoked().Remove(this, &CameraManager::GameCamera);
+    _endCamera.Invoked().Remove(this, &CameraManager::EndCamera);
+}
+
+void CameraManager::SetPriorities(int start, int game, int end) {
+    if (auto* v = _start.get()) v->set_priority(start);
+    if (auto* v = _game.get()) v->set_priority(game);
+    if (auto* v = _end.get()) v->set_priority(end);
+}
+
+void CameraManager::StartCamera() {
+    SetPriorities(20, 10, 10);
+    if (engine::Camera* c = _camera.get()) c->set_cullingMask(_staticRenderMask);
+}
+
+void CameraManager::GameCamera() {
+    SetPriorities(10, 20, 10);
+    const int milliseconds = static_cast<int>(_timeBeforeActiveRender * 1000.0f);
+    // The level may be gone by the time the task runs: it reaches the manager by handle.
+    engine::Ref<CameraManager> self(this);
+    engine::Runtime::Get().delayedTasks().Run(milliseconds, [self] {
+        CameraManager* m = self.get();
+        if (!m) return;
+        if (engine::Camera* c = m->_camera.get()) c->set_cullingMask(m->_activeRenderMask);
+    });
+}
+
+void CameraManager::EndCamera() {
+    SetPriorities(10, 10, 20);
+    if (engine::Camera* c = _camera.get()) c->set_cullingMask(_staticRenderMask);
+}
+
+void CameraManager::Update() {
+    engine::packages::VirtualCamera* follow = _follow.get();
+    engine::packages::VirtualCamera* aim = _aim.get();
+    if (!follow || !aim) return;
+    const float k = std::clamp(engine::Time::deltaTime() * _xSpeed, 0.0f, 1.0f);
+    const float c = static_cast<float>(_cameraX.Value());
+    engine::Vector3 offset = follow->followOffset();
+    offset.x += (-c - offset.x) * k;
+    // The camera comes closer while the player steers.
+    offset.z += (_startX + std::fabs(c / 10) - offset.z) * k;
+    follow->set_followOffset(offset);
+    engine::Vector3 tracked = aim->trackedObjectOffset();
+    tracked.x += (0.2f * c - tracked.x) * k;
+    aim->set_trackedObjectOffset(tracked);
+}
+
+void CameraManager::OnCameraForce() {
+    // Launches during a flight are ignored.
+    if (_flightHandleSet) return;
+    _flightHandleSet = true;
+    _cameraForceCor = StartRoutine(CameraForce());
+}
+
+void CameraManager::SetFollowY(float y) {
+    if (engine::packages::VirtualCamera* follow = _follow.get()) {
+        engine::Vector3 offset = follow->followOffset();
+        offset.y = y;
+        follow->set_followOffset(offset);
+    }
+}
+
+void CameraManager::SetFieldOfView(float fov) {
+    if (engine::packages::VirtualCamera* game = _game.get()) game->set_fieldOfView(fov);
+}
+
+engine::Routine CameraManager::CameraForce() {
+    engine::packages::VirtualCamera* follow = _follow.get();
+    engine::packages::VirtualCamera* game = _game.get();
+    const float y0 = follow ? follow->followOffset().y : 0.0f;
+    const float f0 = game ? game->fieldOfView() : _minFOV;
+    float t = 0;
+    while (t < 1) {
+        SetFieldOfView(f0 + (_maxFOV - f0) * Clamped(_cameraForceCurve, t));
+        SetFollowY(y0 + _lookUpperPower * Clamped(_lookUpperCurve, t));
+        co_await engine::NextFrame{};
+        t += 4 * engine::Time::deltaTime();
+    }
+    SetFieldOfView(_maxFOV);
+    co_await engine::WaitUntil{[this] {
+        const engine::CharacterController* c = _characterController.get();
+        return c && c->isGrounded();
+    }};
+    TapTic::DoLight();
+    t = 0;
+    while (t < 1) {
+        SetFieldOfView(_maxFOV + (_minFOV - _maxFOV) * Clamped(_cameraForceCurve, t));
+        SetFollowY(y0 + _lookUpperPower + _shakePower * Clamped(_shakeCurve, t));
+        co_await engine::NextFrame{};
+        t += 4 * engine::Time::deltaTime();
+    }
+    t = 0;
+    const float top = y0 + _lookUpperPower;
+    while (t < 1) {
+        SetFollowY(top + (y0 - top) * Clamped(_lookUpperCurve, t));
+        co_await engine::NextFrame{};
+        t += 4 * engine::Time::deltaTime();
+    }
+    SetFollowY(y0);
+    SetFieldOfView(_minFOV);
+    _flightHandleSet = false;
+    _cameraForceCor = {};
+}
+
+}  // namespace gravelrun

@@ -1,0 +1,73 @@
+#pragma once
+// The race's camera director: picks the start, race and end views of the virtual cameras by
+// priority as the race's events fire, switches the real camera's culling mask, swings the race
+// view sideways with the player's steering, and flies the view up on a trampoline launch.
+#include "engine/core/component.h"
+#include "engine/core/curve.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/physics/character_controller.h"
+#include "mvvm/member_references.h"
+
+namespace engine {
+class Camera;
+namespace packages {
+class VirtualCamera;
+}
+}  // namespace engine
+
+namespace gravelrun {
+
+class CameraManager : public engine::Component {
+  public:
+    engine::Ref<engine::CharacterController> _characterController;
+    brindle::mvvm::Event<> _cameraForce;
+    engine::AnimationCurve _cameraForceCurve;
+    engine::AnimationCurve _shakeCurve;
+    float _shakePower = 0;
+    engine::AnimationCurve _lookUpperCurve;
+    float _lookUpperPower = 0;
+    float _maxFOV = 0;
+    float _minFOV = 0;  // the race view's own field of view, taken when enabled
+    engine::Ref<engine::Camera> _camera;
+    engine::LayerMask _activeRenderMask;
+    engine::LayerMask _staticRenderMask;
+    brindle::mvvm::Event<> _startCamera;
+    engine::Ref<engine::packages::VirtualCamera> _start;
+    brindle::mvvm::Event<> _gameCamera;
+    brindle::mvvm::Property<double> _cameraX;
+    float _xSpeed = 0;
+    engine::Ref<engine::packages::VirtualCamera> _game;
+    brindle::mvvm::Event<> _endCamera;
+    engine::Ref<engine::packages::VirtualCamera> _end;
+    float _timeBeforeActiveRender = 0;
+    // The race view's follow settings (its follow offset) and aim settings (its tracked-object
+    // offset); both live on the virtual camera itself.
+    engine::Ref<engine::packages::VirtualCamera> _follow;
+    engine::Ref<engine::packages::VirtualCamera> _aim;
+    float _startX = 0;
+    engine::RoutineHandle _cameraForceCor;
+
+    void StartCamera();
+    void GameCamera();
+    void EndCamera();
+    void OnCameraForce();
+
+    // Set from a launch until its flight has run to its end; a stopped flight leaves it set.
+    bool FlightHandleSet() const { return _flightHandleSet; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+  private:
+    void SetPriorities(int start, int game, int end);
+    engine::Routine CameraForce();
+    void SetFollowY(float y);
+    void SetFieldOfView(float fov);
+
+    bool _listening = false;
+    bool _flightHandleSet = false;
+};
+
+}  // namespace gravelrun
