@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -157,6 +158,7 @@ struct Graphics::Impl {
     size_t dynamicCapacity = 0;
     std::vector<Vertex> dynamicVertices;  // reused every frame
     std::vector<Vertex> uploadScratch;
+    std::vector<uint8_t> pixelScratch;  // flipped rows of a texture being uploaded
 
     TexturePtr white;
     TexturePtr particleTexture;
@@ -279,12 +281,14 @@ struct Graphics::Impl {
         glBindTexture(GL_TEXTURE_2D, t.gpu.id);
         // Rows are stored top-down and uv v runs up: flip while uploading.
         const int w = t.width(), h = t.height();
-        std::vector<uint8_t> flipped(static_cast<size_t>(w) * h * 4);
+        // The scratch keeps its capacity, so a texture that changes every frame re-uses it.
+        pixelScratch.resize(static_cast<size_t>(w) * h * 4);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&flipped[static_cast<size_t>(h - 1 - y) * w * 4],
+            std::memcpy(&pixelScratch[static_cast<size_t>(h - 1 - y) * w * 4],
                         &t.pixels()[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
+                     pixelScratch.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -333,7 +337,7 @@ struct Graphics::Impl {
     }
 
     // Draws `dynamicVertices` (triangles, world space) with one texture, unlit.
-    void DrawDynamic(GLuint texture, bool additive) {
+    void DrawDynamic(GLuint texture, bool additive, GLenum mode = GL_TRIANGLES) {
         if (dynamicVertices.empty()) return;
         glBindVertexArray(dynamicVao);
         glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
@@ -353,7 +357,7 @@ struct Graphics::Impl {
         glUniform1i(uLit, 0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamicVertices.size()));
+        glDrawArrays(mode, 0, static_cast<GLsizei>(dynamicVertices.size()));
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
@@ -392,6 +396,20 @@ struct Graphics::Impl {
             count += ps->particleCount();
         }
         return count;
+    }
+
+    // Debug lines, over the scene but hidden by nearer objects.
+    void DrawGizmos(RenderStats& st) {
+        const std::vector<GizmoLine>& lines = Gizmos::lines();
+        if (lines.empty()) return;
+        dynamicVertices.clear();
+        for (const GizmoLine& l : lines) {
+            const Color& c = l.color;
+            dynamicVertices.push_back({l.a.x, l.a.y, l.a.z, 0, 1, 0, 0, 0, c.r, c.g, c.b, c.a});
+            dynamicVertices.push_back({l.b.x, l.b.y, l.b.z, 0, 1, 0, 0, 0, c.r, c.g, c.b, c.a});
+        }
+        DrawDynamic(TextureId(white.get()), false, GL_LINES);
+        ++st.drawCalls;
     }
 
     int DrawLabels(const Camera& cam, RenderStats& st) {
@@ -556,6 +574,7 @@ void Graphics::RenderFrame() {
         RenderStats st = d.queue.stats;
         st.labels = d.DrawLabels(*cam, st);
         st.particles = d.DrawParticles(*cam, st);
+        d.DrawGizmos(st);
         glDepthMask(GL_TRUE);
         stats_.Add(st);
     }

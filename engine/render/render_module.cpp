@@ -52,7 +52,8 @@ void RegisterTypes(TypeRegistry& reg) {
         .Field("_BaseMapTiling", &Material::_BaseMapTiling);
     reg.Register<Sprite, DataAsset>("engine.Rendering.Sprite", a)
         .Field("_texture", &Sprite::_texture)
-        .Field("_rect", &Sprite::_rect);
+        .Field("_rect", &Sprite::_rect)
+        .Field("_pivot", &Sprite::_pivot);
 
     reg.Register<Renderer, Component>("engine.Rendering.Renderer", a)
         .Field("_materials", &Renderer::_materials);

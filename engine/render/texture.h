@@ -56,6 +56,7 @@ class Sprite : public DataAsset {
   public:
     std::string _texture;  // image path under the assets folder
     Rect _rect;            // pixels, origin at the image's bottom-left; empty: the whole image
+    Vector2 _pivot{0.5f, 0.5f};  // fraction of the rectangle
 
     // The loaded texture (null when the file cannot be read; the failure is logged once).
     TexturePtr texture() const;

@@ -61,7 +61,7 @@ class Text : public Graphic {
     float _fontSize = 36;  // canvas units
     TextAnchor _alignment = TextAnchor::UpperLeft;
     bool _wrap = true;
-    bool _richText = true;  // <b>, <i>, <size=..> are dropped; <color=name|#rrggbb> is drawn
+    bool _richText = true;  // <b>, <i>, <size=N>, <color=name|#rrggbb> (see rich_text.h)
 
     const std::string& text() const { return _text; }
     void set_text(std::string t) { _text = std::move(t); }

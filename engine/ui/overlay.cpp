@@ -7,9 +7,30 @@
 namespace engine {
 namespace {
 
-std::vector<Overlay::Item>& Items() {
-    static std::vector<Overlay::Item> items;
-    return items;
+// Items are kept between frames and overwritten in place, so that issuing the same labels every
+// frame re-uses their text storage instead of allocating it again.
+struct ItemStore {
+    std::vector<Overlay::Item> items;
+    size_t used = 0;
+    Overlay::Item& Next() {
+        if (used == items.size()) items.emplace_back();
+        return items[used++];
+    }
+};
+ItemStore& Store() {
+    static ItemStore store;
+    return store;
+}
+
+void Issue(const Rect& rect, std::string_view text, float fontSize, Color color, bool button,
+           bool pressed) {
+    Overlay::Item& it = Store().Next();
+    it.rect = rect;
+    it.text.assign(text);
+    it.fontSize = fontSize;
+    it.color = color;
+    it.button = button;
+    it.pressed = pressed;
 }
 
 // Where the current press started, top-left origin; refreshed in the frame of the press.
@@ -30,26 +51,26 @@ bool Inside(const Rect& r, Vector2 p) {
 
 }  // namespace
 
-void Overlay::Label(const Rect& rect, const std::string& text, float fontSize, Color color) {
-    Items().push_back({rect, text, fontSize, color, false, false});
+void Overlay::Label(const Rect& rect, std::string_view text, float fontSize, Color color) {
+    Issue(rect, text, fontSize, color, false, false);
 }
 
-bool Overlay::Button(const Rect& rect, const std::string& text, float fontSize) {
+bool Overlay::Button(const Rect& rect, std::string_view text, float fontSize) {
     const Vector2 start = PressStart();
     const Vector2 p = Input::mousePosition();
     const Vector2 now(p.x, static_cast<float>(Screen::height()) - p.y);
     const bool began = Inside(rect, start);
     const bool held = Input::GetMouseButton(0) && began && Inside(rect, now);
-    Items().push_back({rect, text, fontSize, Color::White(), true, held});
+    Issue(rect, text, fontSize, Color::White(), true, held);
     return Input::GetMouseButtonUp(0) && began && Inside(rect, now);
 }
 
-const std::vector<Overlay::Item>& Overlay::items() {
-    return Items();
+std::span<const Overlay::Item> Overlay::items() {
+    return {Store().items.data(), Store().used};
 }
 
 void Overlay::EndFrame() {
-    Items().clear();
+    Store().used = 0;
 }
 
 }  // namespace engine

@@ -3,7 +3,10 @@
 // wants them shown (diagnostics, level-flow tools). Rectangles are in screen pixels with the origin
 // at the top-left corner, y down, as immediate interfaces lay them out. Buttons work headless too:
 // a button reports a click in the frame the pointer is released over it after going down on it.
+// Texts may carry rich-text tags (<b>, <i>, <size=N>, <color=...>).
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -12,10 +15,10 @@ namespace engine {
 
 class Overlay {
   public:
-    static void Label(const Rect& rect, const std::string& text, float fontSize = 18,
+    static void Label(const Rect& rect, std::string_view text, float fontSize = 18,
                       Color color = Color::White());
     // True in the frame the button was clicked.
-    static bool Button(const Rect& rect, const std::string& text, float fontSize = 18);
+    static bool Button(const Rect& rect, std::string_view text, float fontSize = 18);
 
     struct Item {
         Rect rect;
@@ -26,7 +29,7 @@ class Overlay {
         bool pressed;
     };
     // What was issued since the last frame was drawn.
-    static const std::vector<Item>& items();
+    static std::span<const Item> items();
     // Called once per frame after drawing.
     static void EndFrame();
 };

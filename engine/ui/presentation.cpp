@@ -9,6 +9,7 @@
 #include "engine/input/joystick.h"
 #include "engine/input/platform_events.h"
 #include "engine/input/screen.h"
+#include "engine/render/gizmos.h"
 #include "engine/ui/overlay.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ void Presentation::RenderPhase() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     Overlay::EndFrame();
+    Gizmos::EndFrame();
 }
 
 bool Presentation::SaveScreenshot(const std::string& path, std::string* error) const {

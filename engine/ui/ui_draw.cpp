@@ -8,9 +8,12 @@
 #include "engine/input/joystick.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/elements/ui_document.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/rich_text_draw.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -27,88 +30,6 @@ ImFont* Font() {
     return io.Fonts->Fonts.Size > 0 ? io.Fonts->Fonts[0] : ImGui::GetFont();
 }
 
-bool NamedColor(const std::string& name, Color& out) {
-    struct Named {
-        const char* name;
-        Color c;
-    };
-    static const Named table[] = {
-        {"white", {1, 1, 1, 1}},
-        {"black", {0, 0, 0, 1}},
-        {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},
-        {"lime", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.65f, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"cyan", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},
-    };
-    for (const Named& n : table)
-        if (name == n.name) {
-            out = n.c;
-            return true;
-        }
-    if (name.size() == 7 || name.size() == 9) {
-        if (name[0] != '#') return false;
-        unsigned v[4] = {0, 0, 0, 255};
-        for (size_t i = 0; i + 1 < name.size() && i / 2 < 4; i += 2)
-            v[i / 2] =
-                static_cast<unsigned>(std::strtoul(name.substr(i + 1, 2).c_str(), nullptr, 16));
-        out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
-        return true;
-    }
-    return false;
-}
-
-// A run of text with one colour.
-struct Run {
-    std::string text;
-    Color color;
-};
-
-// Splits rich text into coloured runs; other tags are dropped.
-void ParseRich(const std::string& s, const Color& base, bool rich, std::vector<Run>& runs) {
-    runs.clear();
-    if (!rich) {
-        runs.push_back({s, base});
-        return;
-    }
-    std::vector<Color> stack{base};
-    std::string cur;
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '<') {
-            const size_t close = s.find('>', i);
-            if (close != std::string::npos) {
-                const std::string tag = s.substr(i + 1, close - i - 1);
-                bool known = true;
-                Color c;
-                if (tag.rfind("color=", 0) == 0 && NamedColor(tag.substr(6), c)) {
-                    if (!cur.empty()) runs.push_back({cur, stack.back()});
-                    cur.clear();
-                    c.a *= base.a;
-                    stack.push_back(c);
-                } else if (tag == "/color") {
-                    if (!cur.empty()) runs.push_back({cur, stack.back()});
-                    cur.clear();
-                    if (stack.size() > 1) stack.pop_back();
-                } else if (!(tag == "b" || tag == "/b" || tag == "i" || tag == "/i" ||
-                             tag.rfind("size=", 0) == 0 || tag == "/size")) {
-                    known = false;
-                }
-                if (known) {
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
-        cur += s[i++];
-    }
-    if (!cur.empty()) runs.push_back({cur, stack.back()});
-}
-
 // ImGui's y axis runs down from the top of the window.
 ImVec2 ToIm(Vector2 p, float screenH) {
     return ImVec2(p.x, screenH - p.y);
@@ -116,42 +37,16 @@ ImVec2 ToIm(Vector2 p, float screenH) {
 
 void DrawText(ImDrawList* dl, const Text& t, const Rect& r, float scale, float screenH,
               Vector2 shift, const Color* overrideColor) {
-    ImFont* font = Font();
-    const float size = t._fontSize * scale;
-    static std::vector<Run> runs;
-    ParseRich(t._text, overrideColor ? *overrideColor : t.drawColor(), t._richText, runs);
-    if (overrideColor)
-        for (Run& run : runs) run.color = *overrideColor;
-    std::string plain;
-    for (const Run& run : runs) plain += run.text;
-    const float wrap = t._wrap ? r.width : 0;
-    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, wrap, plain.c_str());
-    const int a = static_cast<int>(t._alignment);
-    const float ax = (a % 3) * 0.5f, ay = (a / 3) * 0.5f;
-    // Top-left of the text block in ImGui coordinates.
-    const float left = r.x + (r.width - extent.x) * ax + shift.x;
-    const float top = (screenH - (r.y + r.height)) + (r.height - extent.y) * ay - shift.y;
-    if (runs.size() == 1) {
-        dl->AddText(font, size, ImVec2(left, top), ToU32(runs[0].color), runs[0].text.c_str(),
-                    nullptr, wrap);
-        return;
-    }
-    // Several colours: draw run after run along the line (no wrapping inside coloured runs).
-    float x = left, y = top;
-    for (const Run& run : runs) {
-        const char* s = run.text.c_str();
-        const char* lineStart = s;
-        for (const char* c = s;; ++c) {
-            if (*c == '\n' || *c == 0) {
-                dl->AddText(font, size, ImVec2(x, y), ToU32(run.color), lineStart, c);
-                x += font->CalcTextSizeA(size, 1e9f, 0, lineStart, c).x;
-                if (*c == 0) break;
-                x = left;
-                y += size;
-                lineStart = c + 1;
-            }
-        }
-    }
+    const RichText& parsed = RichTextCache::Shared().Get(t._text, t._richText);
+    RichDraw how;
+    how.size = t._fontSize * scale;
+    how.unitScale = scale;
+    how.color = t.drawColor();
+    how.override = overrideColor;
+    how.wrapWidth = t._wrap ? r.width : 0;
+    how.alignment = static_cast<int>(t._alignment);
+    how.box = {r.x + shift.x, (screenH - (r.y + r.height)) - shift.y, r.width, r.height};
+    DrawRich(dl, Font(), parsed, how);
 }
 
 void DrawImage(ImDrawList* dl, Graphics& gfx, const Image& img, Rect r, float screenH) {
@@ -277,7 +172,8 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
         dl->AddCircleFilled(ImVec2(hp.x, display.y - hp.y), rad * 0.4f,
                             IM_COL32(255, 255, 255, 170), 32);
     }
-    // The overlay on top of everything.
+    // The element documents above the canvases, the overlay on top of everything.
+    elements::ElementSystem::Draw(screen, k);
     ImDrawList* top = ImGui::GetForegroundDrawList();
     for (const Overlay::Item& it : Overlay::items()) {
         const ImVec2 a(it.rect.x * k, it.rect.y * k),
@@ -287,11 +183,13 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
                 a, b, it.pressed ? IM_COL32(90, 90, 110, 230) : IM_COL32(40, 40, 55, 220), 6);
             top->AddRect(a, b, IM_COL32(200, 200, 220, 255), 6, 0, 1.5f);
         }
-        const float size = it.fontSize * k;
-        const ImVec2 ext = Font()->CalcTextSizeA(size, 1e9f, 0, it.text.c_str());
-        const ImVec2 at =
-            it.button ? ImVec2((a.x + b.x - ext.x) * 0.5f, (a.y + b.y - ext.y) * 0.5f) : a;
-        top->AddText(Font(), size, at, ToU32(it.color), it.text.c_str());
+        RichDraw how;
+        how.size = it.fontSize * k;
+        how.unitScale = k;
+        how.color = it.color;
+        how.alignment = static_cast<int>(it.button ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft);
+        how.box = {a.x, a.y, b.x - a.x, b.y - a.y};
+        DrawRich(top, Font(), RichTextCache::Shared().Get(it.text), how);
     }
 }
 

@@ -4,6 +4,9 @@
 #include "engine/input/input_module.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/elements/style.h"
+#include "engine/ui/elements/ui_document.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -71,6 +74,26 @@ void RegisterTypes(TypeRegistry& reg) {
         .Field("_direction", &Slider::_direction)
         .Field("_fillRect", &Slider::_fillRect)
         .Field("_handleRect", &Slider::_handleRect);
+    reg.Register<elements::StyleSheet, DataAsset>("engine.UIElements.StyleSheet", a)
+        .Field("_source", &elements::StyleSheet::_source);
+    reg.Register<elements::UIDocument, Component>("engine.UIElements.UIDocument", a)
+        .Field("_sortingOrder", &elements::UIDocument::_sortingOrder)
+        .Field("_styleSheets", &elements::UIDocument::_styleSheets)
+        .Field("_scale", &elements::UIDocument::_scale);
+    reg.Register<RectOffset>("engine.RectOffset", a)
+        .Field("m_Left", &RectOffset::left)
+        .Field("m_Right", &RectOffset::right)
+        .Field("m_Top", &RectOffset::top)
+        .Field("m_Bottom", &RectOffset::bottom);
+    reg.Enum<GridLayoutGroup::Constraint>(
+        "engine.UI.GridLayoutGroup.Constraint", a,
+        {{"Flexible", 0}, {"FixedColumnCount", 1}, {"FixedRowCount", 2}});
+    reg.Register<GridLayoutGroup, Component>("engine.UI.GridLayoutGroup", a)
+        .Field("_padding", &GridLayoutGroup::_padding)
+        .Field("_cellSize", &GridLayoutGroup::_cellSize)
+        .Field("_spacing", &GridLayoutGroup::_spacing)
+        .Field("_constraint", &GridLayoutGroup::_constraint)
+        .Field("_constraintCount", &GridLayoutGroup::_constraintCount);
 }
 
 }  // namespace engine::ui

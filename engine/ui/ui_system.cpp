@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/elements/ui_document.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -21,6 +24,8 @@ void UiSystem::Layout(Vector2 screen) {
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         return a->_sortingOrder < b->_sortingOrder;
     });
+    screenHeight_ = screen.y;
+    elements::ElementSystem::Layout(screen);
     for (Canvas* c : canvases_) {
         // A canvas nested in another canvas's tree is laid out as part of that tree.
         SceneObject* parent = c->sceneObject()->parent();
@@ -32,7 +37,7 @@ void UiSystem::Layout(Vector2 screen) {
 }
 
 void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
-                          Group g) {
+                          Group g, const Rect* cell) {
     ++nodes_;
     if (CanvasGroup* cg = o->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
         if (cg->_ignoreParentGroups) g = Group{1, true, true};
@@ -46,8 +51,9 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     const bool isRoot = o->GetComponent<Canvas>() != nullptr &&
                         (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
     if (rt && !isRoot) {
-        local = RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
-                                     rt->_anchoredPosition, rt->_sizeDelta);
+        local = cell ? *cell
+                     : RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax,
+                                            rt->_pivot, rt->_anchoredPosition, rt->_sizeDelta);
         const Vector3 s3 = o->transform()->localScale();
         const Vector2 s(s3.x, s3.y);
         if (s != Vector2(1)) {
@@ -82,9 +88,26 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
             sel->UpdateTint();
         }
     }
-    for (const auto& child : o->children())
-        if (child->activeInHierarchy() && !child->destroyRequested())
+    const GridLayoutGroup* grid = o->GetComponent<GridLayoutGroup>();
+    if (grid && !grid->enabled()) grid = nullptr;
+    int laidOut = 0, columns = 1;
+    if (grid) {
+        int count = 0;
+        for (const auto& child : o->children())
+            if (child->activeInHierarchy() && !child->destroyRequested() &&
+                child->GetComponent<RectTransform>())
+                ++count;
+        columns = grid->ColumnsFor(count, {local.width, local.height});
+    }
+    for (const auto& child : o->children()) {
+        if (!child->activeInHierarchy() || child->destroyRequested()) continue;
+        if (grid && child->GetComponent<RectTransform>()) {
+            const Rect c = grid->CellRect(local, laidOut++, columns);
+            LayoutNode(child.get(), local, offset, scale, g, &c);
+        } else {
             LayoutNode(child.get(), local, offset, scale, g);
+        }
+    }
 }
 
 Graphic* UiSystem::HitTest(Vector2 p) const {
@@ -117,7 +140,15 @@ void UiSystem::ProcessPointer() {
         if (o != pressed_ || pressed_->destroyRequested()) pressed_ = nullptr;
     }
     const Vector2 p = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
+    // The element documents lie above the canvases: a press they take is not the canvases'.
+    const bool down = Input::GetMouseButtonDown(0);
+    if (elements::ElementInput::Process({p.x, screenHeight_ - p.y}, down, Input::GetMouseButton(0),
+                                        Input::GetMouseButtonUp(0), Time::unscaledDeltaTime()) &&
+        down) {
+        Input::SetPointerOverInterface(true);
+        return;
+    }
+    if (down) {
         Graphic* hit = HitTest(p);
         Input::SetPointerOverInterface(hit != nullptr);
         Selectable* s = HandlerOf(hit);

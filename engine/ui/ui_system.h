@@ -38,14 +38,16 @@ class UiSystem {
         bool interactable;
         bool blocks;
     };
+    // `cell`: the rectangle a layout group gives this node (instead of its own placement).
     void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
-                    Group g);
+                    Group g, const Rect* cell = nullptr);
     std::vector<Graphic*> drawOrder_;
     std::vector<Canvas*> canvases_;
     Selectable* pressed_ = nullptr;
     uint32_t pressedId_ = 0;
     uint32_t pressedGen_ = 0;
     int nodes_ = 0;
+    float screenHeight_ = 0;
 };
 
 }  // namespace engine
