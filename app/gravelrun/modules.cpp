@@ -9,6 +9,7 @@
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
 #include "mvvm/mvvm_module.h"
+#include "saving/saving_module.h"
 #include "scenes/scenes_module.h"
 #include "tweening/tweening_module.h"
 
@@ -23,6 +24,7 @@ void RegisterModules(engine::Runtime& runtime) {
     engine::audio::RegisterTypes(types);
     brindle::core::RegisterTypes(types);
     brindle::mvvm::RegisterTypes(types);
+    brindle::saving::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
     brindle::scenes::RegisterTypes(types);
 
