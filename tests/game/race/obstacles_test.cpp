@@ -143,6 +143,8 @@ TEST_F(RaceTest, RockCrashThrowsTheRagdollAndLosesTheRaceOnce) {
     EXPECT_EQ(Pulses(), 1);
     EXPECT_FLOAT_EQ(player.position().z, stoppedAt.z);
     EXPECT_GT(Distance(player.part->transform()->position(), bodyAt), 0.5f);
+    // One throw of 250 forward and 100 up over one step: a few metres per second, not more.
+    EXPECT_LT(Magnitude(rb->velocity()), 8);
     // Thrown backwards (the reverse of the rider's heading) and up.
     EXPECT_LT(player.part->transform()->position().z, bodyAt.z);
 }

@@ -29,6 +29,7 @@
 #include "game/race/collidable_object.h"
 #include "game/race/death_search.h"
 #include "game/race/enemy_movement.h"
+#include "game/race/joy_input.h"
 #include "game/race/obstacles.h"
 #include "game/race/player_movement.h"
 #include "game/race/race_module.h"
@@ -163,7 +164,7 @@ class RaceTest : public ::testing::Test {
     }
 
     // A rider standing on the ground at `pos` (capsule centre), looking along +z.
-    Rider MakeRider(const std::string& name, Vector3 pos, bool isPlayer) {
+    Rider MakeRider(const std::string& name, Vector3 pos, bool isPlayer, bool joystick = false) {
         Rider r;
         r.root = SceneObject::Create(name);
         r.root->SetActive(false);
@@ -173,7 +174,16 @@ class RaceTest : public ::testing::Test {
         r.controller->radius = 0.5f;
         r.controller->height = 1.8f;
         if (isPlayer) {
-            r.input = r.root->AddComponent<ScriptedInput>();
+            if (joystick) {
+                auto* joy = r.root->AddComponent<JoyInput>();
+                joy->_joystickRef = mvvm::Property<mvvm::ComponentRef>(
+                    Member<mvvm::ComponentProperty>("joystickRef"));
+                joy->_gameCamera = mvvm::Event<>(Member<mvvm::VoidEvent>("gameCamera"));
+                joy->_hideShop = mvvm::Event<>(Member<mvvm::VoidEvent>("hideShop"));
+                r.input = joy;
+            } else {
+                r.input = r.root->AddComponent<ScriptedInput>();
+            }
             auto* m = r.root->AddComponent<PlayerMovement>();
             m->_cameraX = mvvm::Property<double>(Member<mvvm::DoubleProperty>("cameraX"));
             m->_cameraForce = mvvm::Event<>(Member<mvvm::VoidEvent>("cameraForce"));
