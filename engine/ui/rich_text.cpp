@@ -51,12 +51,18 @@ bool ParseRichColor(std::string_view name, Color& out) {
         Color c;
     };
     static const Named table[] = {
-        {"white", {1, 1, 1, 1}},          {"black", {0, 0, 0, 1}},
-        {"red", {1, 0, 0, 1}},            {"green", {0, 0.5f, 0, 1}},
-        {"lime", {0, 1, 0, 1}},           {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}},  {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"cyan", {0, 1, 1, 1}},           {"magenta", {1, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
     };
     for (const Named& n : table)
         if (name == n.name) {
@@ -135,10 +141,16 @@ void ParseRichText(std::string_view s, bool rich, RichText& out) {
                         --n;
                     }
                 } else if (tag == "/color" || tag == "/size") {
-                    restart();
-                    known = tag == "/color" ? colors.Pop() : sizes.Pop();
-                    cur = state();
-                    cur.begin = cur.end = static_cast<uint32_t>(out.plain.size());
+                    auto& open = tag == "/color" ? colors.count : sizes.count;
+                    auto& deeper = tag == "/color" ? colors.overflow : sizes.overflow;
+                    known = open > 0 || deeper > 0;
+                    if (known) {
+                        restart();
+                        if (tag == "/color")
+                            colors.Pop();
+                        else
+                            sizes.Pop();
+                    }
                 } else {
                     known = false;
                 }

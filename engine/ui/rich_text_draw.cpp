@@ -135,7 +135,8 @@ void DrawRich(ImDrawList* dl, ImFont* font, const RichText& text, const RichDraw
              const int firstVertex = dl->VtxBuffer.Size;
              dl->AddText(font, size, ImVec2(left, y0), col, b, e);
              // Bold: drawn again a little to the right.
-             if (r.bold) dl->AddText(font, size, ImVec2(left + std::max(1.0f, size / 24), y0), col, b, e);
+             if (r.bold)
+                 dl->AddText(font, size, ImVec2(left + std::max(1.0f, size / 24), y0), col, b, e);
              // Italic: the glyphs lean right, pivoting on the baseline.
              if (r.italic) {
                  const float baseline = y0 + size * 0.8f;

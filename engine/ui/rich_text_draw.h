@@ -11,13 +11,13 @@ struct ImFont;
 namespace engine {
 
 struct RichDraw {
-    float size = 16;              // base font size in pixels
-    float unitScale = 1;          // pixels per unit of <size=N>
-    Color color = Color::White();  // base colour (alpha multiplies tag colours)
+    float size = 16;                  // base font size in pixels
+    float unitScale = 1;              // pixels per unit of <size=N>
+    Color color = Color::White();     // base colour (alpha multiplies tag colours)
     const Color* override = nullptr;  // draw every run in this colour (outlines)
-    float wrapWidth = 0;          // 0: no wrapping
-    int alignment = 0;            // TextAnchor: column = a % 3, row = a / 3
-    Rect box;                     // x, y: top-left
+    float wrapWidth = 0;              // 0: no wrapping
+    int alignment = 0;                // TextAnchor: column = a % 3, row = a / 3
+    Rect box;                         // x, y: top-left
 };
 
 // The size of the laid-out block.

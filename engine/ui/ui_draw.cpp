@@ -187,7 +187,8 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
         how.size = it.fontSize * k;
         how.unitScale = k;
         how.color = it.color;
-        how.alignment = static_cast<int>(it.button ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft);
+        how.alignment =
+            static_cast<int>(it.button ? TextAnchor::MiddleCenter : TextAnchor::UpperLeft);
         how.box = {a.x, a.y, b.x - a.x, b.y - a.y};
         DrawRich(top, Font(), RichTextCache::Shared().Get(it.text), how);
     }

@@ -35,7 +35,8 @@ Vector2Int LayoutGroupExt::GetFlexibleDimensions(const GridLayoutGroup* grid) {
     auto fit = [](float length, int padding, float spacing, float cell) {
         const float step = spacing + cell;
         if (step <= 0) return 1;
-        return std::max(1, static_cast<int>(std::floor((length - padding + spacing + 0.001f) / step)));
+        return std::max(1,
+                        static_cast<int>(std::floor((length - padding + spacing + 0.001f) / step)));
     };
     return {fit(r.width, grid->padding().horizontal(), grid->spacing().x, grid->cellSize().x),
             fit(r.height, grid->padding().vertical(), grid->spacing().y, grid->cellSize().y)};

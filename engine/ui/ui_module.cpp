@@ -6,8 +6,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/elements/style.h"
 #include "engine/ui/elements/ui_document.h"
-#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 

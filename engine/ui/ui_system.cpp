@@ -52,8 +52,8 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
                         (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
     if (rt && !isRoot) {
         local = cell ? *cell
-                     : RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax,
-                                            rt->_pivot, rt->_anchoredPosition, rt->_sizeDelta);
+                     : RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
+                                            rt->_anchoredPosition, rt->_sizeDelta);
         const Vector3 s3 = o->transform()->localScale();
         const Vector2 s(s3.x, s3.y);
         if (s != Vector2(1)) {

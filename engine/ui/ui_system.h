@@ -39,8 +39,8 @@ class UiSystem {
         bool blocks;
     };
     // `cell`: the rectangle a layout group gives this node (instead of its own placement).
-    void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
-                    Group g, const Rect* cell = nullptr);
+    void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale, Group g,
+                    const Rect* cell = nullptr);
     std::vector<Graphic*> drawOrder_;
     std::vector<Canvas*> canvases_;
     Selectable* pressed_ = nullptr;

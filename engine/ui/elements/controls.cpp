@@ -225,7 +225,8 @@ VisualElement* ListView::RowAt(int index) const {
 void ListView::RefreshItems() {
     VisualElement* content = contentContainer();
     const int n = itemsSource ? std::max(0, itemsSource()) : 0;
-    while (content->childCount() > n) content->ElementAt(content->childCount() - 1)->RemoveFromHierarchy();
+    while (content->childCount() > n)
+        content->ElementAt(content->childCount() - 1)->RemoveFromHierarchy();
     while (content->childCount() < n) {
         std::unique_ptr<VisualElement> row = makeItem ? makeItem() : nullptr;
         if (!row) row = std::make_unique<Label>();

@@ -160,7 +160,8 @@ void Toggle::Draw() const {
     bool shown = value_;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, P(kFramePadX, kFramePadY));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, P(kInnerSpacing, kInnerSpacing));
-    if (isPressed()) ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
+    if (isPressed())
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
     ImGui::SetCursorScreenPos(P(in.x, in.y));
     ImGui::Checkbox(Plain(text_), &shown);
     if (isPressed()) ImGui::PopStyleColor();
@@ -215,7 +216,8 @@ void DropdownField::DrawPopup() const {
     ImGui::PushID(this);
     for (int i = 0; i < static_cast<int>(choices_.size()); ++i) {
         const Rect c = ChoiceRect(i);
-        ImGui::SetCursorScreenPos(P(c.x + kFramePadX, c.y + (c.height - resolvedStyle().fontSize) * 0.5f));
+        ImGui::SetCursorScreenPos(
+            P(c.x + kFramePadX, c.y + (c.height - resolvedStyle().fontSize) * 0.5f));
         ImGui::PushID(i);
         ImGui::Selectable(choices_[static_cast<size_t>(i)].c_str(), i == index_, 0,
                           P(c.width - 2 * kFramePadX, resolvedStyle().fontSize));
@@ -237,7 +239,8 @@ void FoldoutHeader::Draw() const {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, P(kFramePadX, kFramePadY));
     ImGui::SetCursorScreenPos(P(in.x, in.y));
     ImGui::SetNextItemOpen(open(), ImGuiCond_Always);
-    ImGui::TreeNodeEx("##foldout", ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_NoAutoOpenOnLog,
+    ImGui::TreeNodeEx("##foldout",
+                      ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_NoAutoOpenOnLog,
                       "%s", Plain(text_));
     ImGui::PopStyleVar();
 }

@@ -74,15 +74,21 @@ bool ApplyProperty(std::string_view prop, std::string_view value, StyleValues& v
         return false;
     };
     if (prop == "display") {
-        if (value == "none") v.display = Display::None;
-        else if (value == "flex") v.display = Display::Flex;
-        else return false;
+        if (value == "none")
+            v.display = Display::None;
+        else if (value == "flex")
+            v.display = Display::Flex;
+        else
+            return false;
         return true;
     }
     if (prop == "flex-direction") {
-        if (value == "row") v.flexDirection = FlexDirection::Row;
-        else if (value == "column") v.flexDirection = FlexDirection::Column;
-        else return false;
+        if (value == "row")
+            v.flexDirection = FlexDirection::Row;
+        else if (value == "column")
+            v.flexDirection = FlexDirection::Column;
+        else
+            return false;
         return true;
     }
     if (prop == "flex-grow") return length(v.flexGrow);

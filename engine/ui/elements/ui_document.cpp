@@ -179,8 +179,7 @@ Vector2 ElementLayout::Measure(VisualElement& e, float available) {
         return Vector2(0);
     }
     const float pad = r.padding, m = r.margin;
-    const float innerAvail =
-        std::max(0.0f, (r.width >= 0 ? r.width : available - 2 * m) - 2 * pad);
+    const float innerAvail = std::max(0.0f, (r.width >= 0 ? r.width : available - 2 * m) - 2 * pad);
     const Vector2 content = e.MeasureContent(innerAvail);
     Vector2 kids(0);
     const bool row = r.flexDirection == FlexDirection::Row;
@@ -235,12 +234,14 @@ void ElementLayout::Arrange(VisualElement& e, const Rect& rect) {
             Rect cr2;
             if (row) {
                 const float w = c->measured_.x + extra;
-                const float h = cr.height >= 0 ? c->measured_.y : std::max(0.0f, inner.height - 2 * m);
+                const float h =
+                    cr.height >= 0 ? c->measured_.y : std::max(0.0f, inner.height - 2 * m);
                 cr2 = {cursor + m, inner.y + m, w, h};
                 cursor += w + 2 * m;
             } else {
                 const float h = c->measured_.y + extra;
-                const float w = cr.width >= 0 ? c->measured_.x : std::max(0.0f, inner.width - 2 * m);
+                const float w =
+                    cr.width >= 0 ? c->measured_.x : std::max(0.0f, inner.width - 2 * m);
                 cr2 = {inner.x + m, cursor + m, w, h};
                 cursor += h + 2 * m;
             }
@@ -316,8 +317,7 @@ bool ElementInput::Process(Vector2 p, bool down, bool held, bool up, float secon
             }
         }
     }
-    if (held && g_captured)
-        g_captured->OnPointerHeld(p, g_captured->layout_.Contains(p), seconds);
+    if (held && g_captured) g_captured->OnPointerHeld(p, g_captured->layout_.Contains(p), seconds);
     if (up) {
         if (g_openDropdown && g_pressedChoice >= 0) {
             DropdownField* d = g_openDropdown;

@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/gizmos.h"
 #include "engine/render/graphics.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
@@ -143,6 +144,40 @@ TEST_F(WindowedTest, DirectionalLightShadesFacesByTheirAngle) {
     Frame();
     ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
     EXPECT_NEAR(At(rgba, w, w / 2, h / 2).r, 41, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowedTest, GizmoLinesAreDrawnInTheWorldOnlyWhileSwitchedOn) {
+    auto* camObj = SceneObject::Create("Camera");
+    camObj->transform()->set_position({0, 0, -5});
+    camObj->AddComponent<Camera>()->_backgroundColor = Color(0, 0, 0, 1);
+    SceneObject::Create("Settings")->AddComponent<RenderSettings>()->_fog = false;
+    auto countYellow = [&] {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!graphics->ReadLastFrame(rgba, w, h)) return -1;
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Near(At(rgba, w, x, y), 255, 255, 0, 40)) ++n;
+        return n;
+    };
+    Gizmos::set_enabled(false);
+    GizmosUtils::DrawLine({-3, 0, 0}, {3, 0, 0}, Color(1, 1, 0, 1));
+    Frame();
+    EXPECT_EQ(countYellow(), 0);
+    Gizmos::set_enabled(true);
+    GizmosUtils::DrawLine({-3, 0, 0}, {3, 0, 0}, Color(1, 1, 0, 1));
+    GizmosUtils::DrawSphere({0, 1, 0}, 0.5f);
+    Frame();
+    EXPECT_GT(countYellow(), 150);
+    Gizmos::EndFrame();
+    Frame();  // nothing issued this frame
+    EXPECT_EQ(countYellow(), 0);
+    Gizmos::set_enabled(false);
 }
 
 }  // namespace
