@@ -7,6 +7,7 @@ packages=(
   libbullet-dev nlohmann-json3-dev libxxhash-dev libcli11-dev libglm-dev
   libgtest-dev libbenchmark-dev
   mono-mcs mono-runtime
+  clang-14 libclang-rt-14-dev
   xvfb
 )
 missing=()
