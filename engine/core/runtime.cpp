@@ -495,12 +495,18 @@ Scene* Runtime::BuildScene(const std::string& path, LoadSceneMode mode) {
             Notify([&] { activeSceneChanged_.Invoke(old, s); });
         }
     }
-    std::vector<SceneObject*> roots = s->GetRootObjects();
-    for (SceneObject* r : roots)
-        if (Object::Resolve(r->id())) r->UpdateActiveInHierarchy(true);
+    WakeDormantRoots(*s);
     if (!ok) Log::Error("scene '" + path + "' was loaded with errors");
     Notify([&] { sceneLoaded_.Invoke(s, mode); });
     return s;
+}
+
+void Runtime::WakeDormantRoots(Scene& scene) {
+    std::vector<ObjectId> roots;
+    for (const auto& r : scene.roots_) roots.push_back(r->id());
+    for (ObjectId id : roots)
+        if (auto* r = static_cast<SceneObject*>(Object::Resolve(id)))
+            r->UpdateActiveInHierarchy(true);
 }
 
 void Runtime::DestroyScene(Scene* scene) {

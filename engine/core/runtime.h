@@ -138,6 +138,8 @@ class Runtime {
     AsyncOperationPtr LoadSceneAsync(const std::string& path,
                                      LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationPtr UnloadSceneAsync(Scene* scene);
+    // Runs the lifecycle of root objects that were made dormant (content read into `scene`).
+    void WakeDormantRoots(Scene& scene);
     // An empty scene made at run time (not from the build list).
     Scene* CreateScene(const std::string& name);
     CallbackList<void(Scene*, LoadSceneMode)>& sceneLoaded() { return sceneLoaded_; }

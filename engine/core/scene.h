@@ -8,6 +8,8 @@
 namespace engine {
 
 class SceneObject;
+class Scene;
+bool PopulateSceneFromFile(Scene& scene, const std::string& file);
 
 class Scene {
   public:
@@ -24,6 +26,7 @@ class Scene {
   private:
     friend class Runtime;
     friend class SceneObject;
+    friend bool PopulateSceneFromFile(Scene& scene, const std::string& file);
     int handle_ = 0;
     std::string name_;
     std::string path_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/harness.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 
 using namespace engine;
 
@@ -27,6 +29,31 @@ TEST(SceneLoading, AsyncLoadsCompleteOverFramesAndFailingListenersDoNotStopThem)
     EXPECT_EQ(rt.activeScene()->name(), "a");  // additive loads leave the active scene alone
     EXPECT_FALSE(rt.LoadSceneAsync("scenes/missing.json"));
     EXPECT_TRUE(h.HasLog(LogType::Error, "not in the build list"));
+}
+
+}  // namespace
+
+namespace {
+
+struct Sized : engine::Component {
+    float size = 1;
+    float sizeSeenAtCreate = -1;
+    void OnCreate() override { sizeSeenAtCreate = size; }
+};
+
+TEST(SceneLoading, ContentReadIntoARuntimeSceneWakesUpAfterItsFields) {
+    engine::TypeRegistry::Instance()
+        .Register<Sized, engine::Component>("test.SceneLoading.Sized", "test")
+        .Field("size", &Sized::size);
+    engine::Harness h;
+    h.WriteFile(
+        "scenes/extra.json",
+        R"({"objects": [{"id": 1, "name": "S", "components": [{"id": 2, "type": "test.SceneLoading.Sized", "fields": {"size": 7}}]}]})");
+    engine::Scene* scene = h.runtime().CreateScene("made");
+    ASSERT_TRUE(engine::PopulateSceneFromFile(*scene, "scenes/extra.json"));
+    auto* obj = engine::SceneObject::Find("S");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetComponent<Sized>()->sizeSeenAtCreate, 7);
 }
 
 }  // namespace
