@@ -45,9 +45,11 @@ void Harness::WriteFile(const std::string& relativePath, const std::string& text
 void Harness::WriteBuildList(const std::vector<std::string>& scenes) {
     std::string json = "{\"scenes\": [";
     for (size_t i = 0; i < scenes.size(); ++i) json += (i ? ", \"" : "\"") + scenes[i] + "\"";
+    // The game's layer names (assets/build.json), so content written for the game loads as is.
     json +=
         "], \"layers\": [\"Default\", \"TransparentFX\", \"Ignore Raycast\", \"\", \"Water\", "
-        "\"UI\", \"\", \"\", \"Player\", \"Enemy\", \"IgnorePlayer\", \"Death\", \"Ground\"]}";
+        "\"UI\", \"\", \"\", \"Player\", \"Enemy\", \"IgnorePlayer\", \"Death\", \"Ground\", "
+        "\"Trampoline\", \"Finish\", \"Ragdoll\"]}";
     WriteFile("build.json", json);
     runtime_->LoadBuildSettings();
 }
