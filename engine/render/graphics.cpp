@@ -542,8 +542,11 @@ void Graphics::RenderFrame() {
     d.cameras.clear();
     for (Camera* c : Camera::enabledCameras())
         if (c->isActiveAndEnabled()) d.cameras.push_back(c);
-    std::stable_sort(d.cameras.begin(), d.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+    // Insertion sort: stable like std::stable_sort, without its scratch buffer (a heap allocation
+    // every frame); there are only ever a few cameras.
+    for (size_t i = 1; i < d.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && d.cameras[j - 1]->_depth > d.cameras[j]->_depth; --j)
+            std::swap(d.cameras[j - 1], d.cameras[j]);
 
     const Environment env = Environment::Current();
     glClearColor(env.fogColor.r, env.fogColor.g, env.fogColor.b, 1);

@@ -21,9 +21,12 @@ void UiSystem::Layout(Vector2 screen) {
     canvases_.clear();
     for (Canvas* c : Canvas::enabledCanvases())
         if (c->isActiveAndEnabled()) canvases_.push_back(c);
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->_sortingOrder < b->_sortingOrder;
-    });
+    // Insertion sort: stable like std::stable_sort, without its scratch buffer (a heap allocation
+    // every frame); canvases are few.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j - 1]->_sortingOrder > canvases_[j]->_sortingOrder;
+             --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     screenHeight_ = screen.y;
     elements::ElementSystem::Layout(screen);
     for (Canvas* c : canvases_) {
