@@ -118,41 +118,49 @@ void SceneObject::SetActive(bool active) {
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+void SceneObject::CollectActivityChanges(bool parentActive, std::vector<ObjectId>& changed) {
     const bool now = parentActive && activeSelf_ && !destroyRequested();
-    if (now == activeInHierarchy_) {
-        return;
-    }
+    if (now == activeInHierarchy_) return;  // this subtree keeps its state
     activeInHierarchy_ = now;
+    changed.push_back(id());
+    for (auto& child : children_) child->CollectActivityChanges(now, changed);
+}
+
+void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+    // The whole subtree takes its new state first, so that a component woken up here already sees
+    // its children active; then the callbacks run object by object in hierarchy order.
+    std::vector<ObjectId> changed;
+    CollectActivityChanges(parentActive, changed);
     Runtime* rt = Runtime::Current();
-    if (now) {
-        // Components of this object, then the children.
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i].get();
-            if (c->destroyRequested()) continue;
-            if (!c->created_) {
-                c->created_ = true;
-                c->OnCreate();
-                if (!activeInHierarchy_) return;  // OnCreate deactivated us
+    for (ObjectId oid : changed) {
+        auto* o = static_cast<SceneObject*>(Object::Resolve(oid));
+        if (!o) continue;
+        if (o->activeInHierarchy_) {
+            for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+                Component* c = o->components_[i].get();
+                if (c->destroyRequested()) continue;
+                if (!c->created_) {
+                    c->created_ = true;
+                    c->OnCreate();
+                    if (!o->activeInHierarchy_) break;  // OnCreate deactivated it
+                }
+                if (c->enabled_ && !c->enabledCalled_) {
+                    c->enabledCalled_ = true;
+                    if (rt) rt->OnComponentEnabled(c);
+                    c->OnEnable();
+                }
             }
-            if (c->enabled_ && !c->enabledCalled_) {
-                c->enabledCalled_ = true;
-                if (rt) rt->OnComponentEnabled(c);
-                c->OnEnable();
-                if (!activeInHierarchy_) return;
-            }
-        }
-    } else {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i].get();
-            if (c->enabledCalled_ && c != transform_) {
-                c->enabledCalled_ = false;
-                if (rt) rt->OnComponentDisabled(c);
-                c->OnDisable();
+        } else {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->enabledCalled_ && c != o->transform_) {
+                    c->enabledCalled_ = false;
+                    if (rt) rt->OnComponentDisabled(c);
+                    c->OnDisable();
+                }
             }
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(now);
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> comp) {

@@ -81,6 +81,7 @@ class SceneObject final : public Object {
     SceneObject(std::string name, Scene* scene);
     void AddToRuntime(Component* c);
     void UpdateActiveInHierarchy(bool parentActive);
+    void CollectActivityChanges(bool parentActive, std::vector<ObjectId>& changed);
     void MarkTreeDestroyed();
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<SceneObject> DetachFromParent();

@@ -143,3 +143,26 @@ TEST(AssetOwnership, DestroyingADatabaseAssetRemovesItOnceAndReplacingKeepsFileL
 }
 
 }  // namespace
+
+namespace {
+
+struct SeesChildren : engine::Component {
+    int activeChildrenAtCreate = -1;
+    void OnCreate() override {
+        activeChildrenAtCreate = 0;
+        for (const auto& c : sceneObject()->children())
+            activeChildrenAtCreate += c->activeInHierarchy();
+    }
+};
+
+TEST_F(LifecycleTest, ComponentsWakingUpSeeTheirActiveChildren) {
+    SceneObject* parent = SceneObject::Create("p");
+    parent->SetActive(false);
+    SceneObject::CreateChild("a", parent);
+    SceneObject::CreateChild("b", parent)->SetActive(false);
+    auto* c = parent->AddComponent<SeesChildren>();
+    parent->SetActive(true);
+    EXPECT_EQ(c->activeChildrenAtCreate, 1);
+}
+
+}  // namespace
