@@ -22,6 +22,7 @@
 #include "game/race/obstacles.h"
 #include "game/race/player_movement.h"
 #include "game/race/point.h"
+#include "game/race/race_module_finish.h"
 #include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
 #include "game/race/trampoline.h"
@@ -141,6 +142,9 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_forwardPower", &Ragdoll::_forwardPower)
         .Field("_upPower", &Ragdoll::_upPower);
     reg.Register<RagdollPart, Component>(Name("RagdollPart"), kGameAssembly);
+
+    // The finish, the camera director and the standing.
+    RegisterFinishTypes(reg);
 }
 
 }  // namespace gravelrun::race
