@@ -2,15 +2,22 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/presentation.h"
+#include "input_script.h"
 #include "modules.h"
 #include "options.h"
+#include "race_session.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_graph_manager.h"
 
 namespace {
 
@@ -43,16 +50,42 @@ class FrameClock {
     Clock::time_point last_;
 };
 
+// Starts the level flow at the level of that name: the level manager's start-level choice takes
+// it when the manager loads the saved level itself, otherwise it is loaded now.
+bool StartAtLevel(const std::string& name) {
+    const std::string path = "scenes/" + name + ".json";
+    brindle::WorldGraphManager* manager = nullptr;
+    brindle::SceneManager::TryGetModule(manager);
+    brindle::SceneHandle* handle = nullptr;
+    if (!manager || !manager->CurrentResolver() ||
+        !manager->CurrentResolver()->TryGetHandleFromScenePath(path, handle) || !handle) {
+        std::fprintf(stderr, "gravelrun: no level named '%s' in the world graph\n", name.c_str());
+        return false;
+    }
+    if (manager->_loadFromSave) {
+        manager->_references.NextLevelGUID.SetValue(handle->GUID());
+        return true;
+    }
+    return manager->LoadLevel(handle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     gravelrun::Options options;
     if (auto code = gravelrun::ParseOptions(argc, argv, options)) return *code;
 
+    std::vector<gravelrun::RecordedPointerEvent> recordedInput;
+    std::string error;
+    if (!options.inputFile.empty() &&
+        !gravelrun::ReadInputFile(options.inputFile, recordedInput, &error)) {
+        std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
+        return 2;
+    }
+
     engine::Random::SetProgramSeed(options.seed);
     const std::string dataDir =
         options.dataDir.empty() ? engine::DefaultDataDirectory() : options.dataDir;
-    std::string error;
     if (!engine::EnsureDirectory(dataDir, &error)) {
         std::fprintf(stderr, "gravelrun: cannot use the data directory: %s\n", error.c_str());
         return 1;
@@ -102,21 +135,32 @@ int main(int argc, char** argv) {
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());
             status = 1;
         } else {
-            if (!options.level.empty()) {
-                const std::string path = "scenes/" + options.level + ".json";
-                if (runtime.BuildIndexOfPath(path) < 0) {
-                    std::fprintf(stderr, "gravelrun: no level named '%s'\n", options.level.c_str());
-                    status = 2;
-                } else {
-                    runtime.LoadScene(path);
-                }
+            if (!options.level.empty() && !StartAtLevel(options.level)) status = 2;
+            gravelrun::RaceSessionConfig sessionConfig;
+            sessionConfig.races = options.races;
+            sessionConfig.autopilot = options.autoplay;
+            sessionConfig.windowed = presentation->windowed();
+            gravelrun::RaceSession session(runtime, sessionConfig, stdout);
+            std::optional<gravelrun::InputPlayer> player;
+            if (!recordedInput.empty()) player.emplace(std::move(recordedInput));
+            gravelrun::InputRecorder recorder;
+            if (!options.recordFile.empty() && !recorder.Open(options.recordFile, &error)) {
+                std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
+                status = 2;
             }
             FrameClock clock(options.fps);
             int64_t frames = 0;
             while (status == 0 && !runtime.quitRequested() &&
                    (!options.frames || frames < *options.frames)) {
+                if (player) player->BeforeFrame(frames);
                 runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
+                recorder.AfterFrame(frames);
+                session.AfterFrame();
                 ++frames;
+            }
+            if (status == 0 && !session.failure().empty()) {
+                std::fprintf(stderr, "gravelrun: %s\n", session.failure().c_str());
+                status = 1;
             }
             if (status == 0 && !options.screenshot.empty() &&
                 !presentation->SaveScreenshot(options.screenshot, &error)) {

@@ -1,13 +1,16 @@
 #include "modules.h"
 
 #include "core/core_module.h"
+#include "engine/audio/audio_module.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
-#include "engine/audio/audio_module.h"
 #include "engine/input/input_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "game/race/autopilot_module.h"
+#include "game/race/race_module.h"
+#include "game/race/race_module_finish.h"
 #include "mvvm/mvvm_module.h"
 #include "saving/saving_module.h"
 #include "scenes/scenes_module.h"
@@ -27,6 +30,9 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::saving::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
     brindle::scenes::RegisterTypes(types);
+    gravelrun::race::RegisterTypes(types);
+    gravelrun::race::RegisterFinishTypes(types);
+    gravelrun::race::RegisterAutopilotTypes(types);
 
     brindle::core::RegisterStartupHooks(runtime);
     brindle::tweening::RegisterStartupHooks(runtime);

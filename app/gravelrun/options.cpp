@@ -20,6 +20,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--screenshot", o.screenshot,
                    "Write the last frame to this PNG file (windowed)");
     app.add_option("--input", o.inputFile, "Play a recorded input file instead of the autopilot");
+    app.add_option("--record", o.recordFile, "Write the pointer input of this run to a file");
     app.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
     try {
         app.parse(argc, argv);

@@ -18,6 +18,7 @@ struct Options {
     std::string level;
     std::string screenshot;
     std::string inputFile;
+    std::string recordFile;
     int fps = 60;
 };
 

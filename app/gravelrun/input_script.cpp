@@ -1,0 +1,125 @@
+#include "input_script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+
+namespace gravelrun {
+
+namespace {
+
+// A recorded race is some thousands of lines; anything far beyond is not a recording.
+constexpr size_t kMaxLineLength = 256;
+constexpr size_t kMaxEvents = 10'000'000;
+
+engine::Vector2 ToScreen(engine::Vector2 p) {
+    return {p.x * static_cast<float>(engine::Screen::width()),
+            p.y * static_cast<float>(engine::Screen::height())};
+}
+
+}  // namespace
+
+bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& events,
+                   std::string* error) {
+    events.clear();
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = path + ": cannot open the input file";
+        return false;
+    }
+    auto fail = [&](int lineNumber, const std::string& why) {
+        if (error) *error = path + ":" + std::to_string(lineNumber) + ": " + why;
+        events.clear();
+        return false;
+    };
+    std::string line;
+    int lineNumber = 0;
+    int64_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.size() > kMaxLineLength) return fail(lineNumber, "line too long");
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream fields(line);
+        long long frame = -1;
+        std::string kind;
+        float x = NAN, y = NAN;
+        std::string rest;
+        if (!(fields >> frame >> kind >> x >> y) || (fields >> rest))
+            return fail(lineNumber, "expected: frame down|move|up x y");
+        if (frame < 0) return fail(lineNumber, "the frame must not be negative");
+        if (frame < lastFrame) return fail(lineNumber, "frames must not go backwards");
+        if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1))
+            return fail(lineNumber, "x and y must lie in 0..1");
+        RecordedPointerEvent e;
+        e.frame = frame;
+        e.position = {x, y};
+        if (kind == "down")
+            e.kind = RecordedPointerEvent::Kind::Down;
+        else if (kind == "move")
+            e.kind = RecordedPointerEvent::Kind::Move;
+        else if (kind == "up")
+            e.kind = RecordedPointerEvent::Kind::Up;
+        else
+            return fail(lineNumber, "unknown kind '" + kind + "'");
+        if (events.size() >= kMaxEvents) return fail(lineNumber, "too many events");
+        events.push_back(e);
+        lastFrame = frame;
+    }
+    return true;
+}
+
+void InputPlayer::BeforeFrame(int64_t frame) {
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+        const RecordedPointerEvent& e = events_[next_];
+        const engine::Vector2 p = ToScreen(e.position);
+        switch (e.kind) {
+            case RecordedPointerEvent::Kind::Down:
+                engine::InputInjector::PointerDown(p);
+                break;
+            case RecordedPointerEvent::Kind::Move:
+                engine::InputInjector::PointerMove(p);
+                break;
+            case RecordedPointerEvent::Kind::Up:
+                engine::InputInjector::PointerUp(p);
+                break;
+        }
+    }
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+bool InputRecorder::Open(const std::string& path, std::string* error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        if (error) *error = path + ": cannot write the input file";
+        return false;
+    }
+    std::fputs("# gravelrun input 1\n# frame kind x y (0..1 of the screen, bottom-left origin)\n",
+               file_);
+    return true;
+}
+
+void InputRecorder::AfterFrame(int64_t frame) {
+    if (!file_) return;
+    const engine::Vector2 size = engine::Screen::size();
+    if (size.x <= 0 || size.y <= 0) return;
+    engine::Vector2 p = engine::Input::mousePosition() / size;
+    p = glm::clamp(p, engine::Vector2(0), engine::Vector2(1));
+    auto write = [&](const char* kind) {
+        std::fprintf(file_, "%lld %s %.4f %.4f\n", static_cast<long long>(frame), kind, p.x, p.y);
+        last_ = p;
+    };
+    if (engine::Input::GetMouseButtonDown(0))
+        write("down");
+    else if (engine::Input::GetMouseButton(0) && p != last_)
+        write("move");
+    if (engine::Input::GetMouseButtonUp(0)) write("up");
+}
+
+}  // namespace gravelrun

@@ -1,0 +1,56 @@
+#pragma once
+// Recorded pointer input: a small text file of the frames in which the pointer went down, moved
+// and went up, played back through the input injector so that a run repeats a person's race.
+//
+//   # gravelrun input 1
+//   # frame kind x y        kind: down, move or up; x and y in 0..1 of the screen from its
+//   120 down 0.50 0.30     bottom-left corner, so that a file plays the same at any window size
+//   121 move 0.53 0.30
+//   400 up 0.53 0.30
+//
+// Frames count from 0, the first frame after start-up; an event of frame F takes effect in frame
+// F. Lines starting with '#' and empty lines are ignored; frames never go backwards.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace gravelrun {
+
+struct RecordedPointerEvent {
+    enum class Kind { Down, Move, Up };
+    int64_t frame = 0;
+    Kind kind = Kind::Move;
+    engine::Vector2 position{0};  // 0..1 of the screen, bottom-left origin
+};
+
+// Reads a recorded input file; false with the file and line in `error` when it is not one.
+bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& events,
+                   std::string* error);
+
+class InputPlayer {
+  public:
+    explicit InputPlayer(std::vector<RecordedPointerEvent> events) : events_(std::move(events)) {}
+    // Queues the events of `frame` for it; call before running that frame.
+    void BeforeFrame(int64_t frame);
+
+  private:
+    std::vector<RecordedPointerEvent> events_;
+    size_t next_ = 0;
+};
+
+class InputRecorder {
+  public:
+    ~InputRecorder();
+    bool Open(const std::string& path, std::string* error);
+    // Writes what the pointer did in `frame`; call after running it.
+    void AfterFrame(int64_t frame);
+
+  private:
+    std::FILE* file_ = nullptr;
+    engine::Vector2 last_{-1};
+};
+
+}  // namespace gravelrun

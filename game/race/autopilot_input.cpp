@@ -1,0 +1,200 @@
+#include "game/race/autopilot_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "game/race/base_movement.h"
+#include "game/race/character.h"
+#include "game/race/death_search.h"
+#include "game/race/enemy_points.h"
+#include "game/race/joy_input.h"
+#include "game/race/point.h"
+
+namespace gravelrun {
+
+namespace {
+
+engine::Vector3 Flat(engine::Vector3 v) {
+    v.y = 0;
+    return engine::Normalized(v);
+}
+
+}  // namespace
+
+AutopilotInput* AutopilotInput::TakeOver(Character* player) {
+    engine::SceneObject* rider = player->sceneObject();
+    if (auto* existing = rider->GetComponent<AutopilotInput>()) return existing;
+    BaseMovement* movement = rider->GetComponent<BaseMovement>();
+    auto* pilot = rider->AddComponent<AutopilotInput>();
+    for (BaseInput* old : rider->GetComponents<BaseInput>()) {
+        if (old == pilot) continue;
+        if (auto* joy = dynamic_cast<JoyInput*>(old)) {
+            pilot->_gameCamera = joy->_gameCamera;
+            pilot->_hideShop = joy->_hideShop;
+        }
+        if (movement) old->OnStartInput.Remove(movement, &BaseMovement::OnStartInput);
+        old->set_enabled(false);
+    }
+    if (movement) {
+        movement->_input = engine::Ref<BaseInput>(pilot);
+        pilot->OnStartInput.Add(movement, &BaseMovement::OnStartInput);
+    }
+    return pilot;
+}
+
+void AutopilotInput::OnCreate() {
+    _random.seed(static_cast<std::mt19937::result_type>(engine::Random::NextSeed()));
+}
+
+void AutopilotInput::Start() {
+    // After the movement's listener, as the joystick's own start listener stands.
+    OnStartInput.Add(this, &AutopilotInput::StartRace);
+    if (DeathSearch* sensor = GetComponentInChildren<DeathSearch>()) {
+        if (_deathLayer.value == 0) _deathLayer = sensor->_deathLayer;
+        _sensor = sensor->_deathRayStartPoint;
+    }
+    _lastPosition = transform()->position();
+    PickFirstTarget();
+}
+
+void AutopilotInput::StartRace() {
+    if (_gameCamera.HasReference()) _gameCamera.Invoke();
+    if (_hideShop.HasReference()) _hideShop.Invoke();
+}
+
+void AutopilotInput::PickFirstTarget() {
+    // The nearest way point ahead, as a bot picks its first one.
+    std::vector<Point*> points;
+    if (auto* all = engine::Runtime::Get().FindFirst<EnemyPoints>()) {
+        for (const auto& p : all->AllPoints)
+            if (p) points.push_back(p.get());
+    } else {
+        points = engine::Runtime::Get().FindAll<Point>();
+    }
+    const engine::Vector3 position = transform()->position();
+    const engine::Vector3 forward = Flat(transform()->forward());
+    float best = 0;
+    _target = {};
+    for (Point* p : points) {
+        engine::Vector3 to = p->GetPosition() - position;
+        to.y = 0;
+        if (glm::dot(to, forward) < 0) continue;
+        const float d = glm::length(to);
+        if (!_target || d <= best) {
+            _target = engine::Ref<Point>(p);
+            best = d;
+        }
+    }
+}
+
+void AutopilotInput::AdvanceTarget(const engine::Vector3& position,
+                                   const engine::Vector3& forward) {
+    // A point reached, or passed while dodging, hands over to one of its successors; never turn
+    // back for a point already behind.
+    for (int guard = 0; guard < 8 && _target; ++guard) {
+        Point* target = _target.get();
+        engine::Vector3 to = target->GetPosition() - position;
+        to.y = 0;
+        if (glm::length(to) > _pointReach && glm::dot(to, forward) > 0) return;
+        Point* next = nullptr;
+        if (!target->_isFinish && !target->_nextPoint.empty()) {
+            std::uniform_int_distribution<size_t> pick(0, target->_nextPoint.size() - 1);
+            next = target->_nextPoint[pick(_random)].get();
+        }
+        _target = next ? engine::Ref<Point>(next) : engine::Ref<Point>();
+    }
+}
+
+engine::Vector3 AutopilotInput::Direction(const engine::Vector3& forward, float heading) const {
+    // Along the slope the rider is riding, so that rocks down a hill stay in view.
+    engine::Vector3 d = engine::AngleAxis(heading, engine::vec::up) * forward;
+    d.y = _slope;
+    return engine::Normalized(d);
+}
+
+float AutopilotInput::FreeDistance(const engine::Vector3& origin,
+                                   const engine::Vector3& direction) const {
+    const engine::Vector3 side = engine::Normalized(glm::cross(engine::vec::up, direction));
+    float nearest = _lookAhead;
+    for (float offset : {-_clearance, 0.0f, _clearance}) {
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(origin + side * offset, direction, _lookAhead, _deathLayer,
+                                     true, &hit))
+            nearest = std::min(nearest, hit.distance);
+    }
+    return nearest;
+}
+
+float AutopilotInput::ChooseHeading(const engine::Vector3& origin, const engine::Vector3& forward,
+                                    float targetHeading, bool& clear) {
+    const float course = std::clamp(targetHeading, -_dodgeAngle, _dodgeAngle);
+    const float free = FreeDistance(origin, Direction(forward, course));
+    clear = free >= _lookAhead;
+    if (clear) {
+        _sawObstacle = false;
+        _missing = false;
+        return targetHeading;
+    }
+    if (!_sawObstacle) {
+        // A new obstacle: now and then it goes unnoticed until it is passed, or hit.
+        _sawObstacle = true;
+        _missing = std::uniform_real_distribution<float>(0, 1)(_random) < _missChance;
+    }
+    if (_missing) return targetHeading;
+    // The freest lane, preferring those nearest the course.
+    float bestHeading = course, bestScore = free;
+    const int steps = 6;
+    for (int i = -steps; i <= steps; ++i) {
+        const float heading = _dodgeAngle * static_cast<float>(i) / steps;
+        const float score = FreeDistance(origin, Direction(forward, heading)) -
+                            0.02f * _lookAhead * std::abs(heading - course) / _dodgeAngle;
+        if (score > bestScore) {
+            bestScore = score;
+            bestHeading = heading;
+        }
+    }
+    return bestHeading;
+}
+
+void AutopilotInput::Update() {
+    const float dt = engine::Time::deltaTime();
+    const engine::Vector3 position = transform()->position();
+    const engine::Vector3 forward = Flat(transform()->forward());
+
+    const engine::Vector3 moved = position - _lastPosition;
+    const float run = std::sqrt(moved.x * moved.x + moved.z * moved.z);
+    if (run > 0.01f) _slope += (moved.y / run - _slope) * std::clamp(5 * dt, 0.0f, 1.0f);
+    _lastPosition = position;
+
+    AdvanceTarget(position, forward);
+    float targetHeading = 0;
+    if (Point* target = _target.get()) {
+        engine::Vector3 to = target->GetPosition() - position;
+        to.y = 0;
+        if (glm::length(to) > 0.001f)
+            targetHeading = engine::SignedAngle(forward, glm::normalize(to), engine::vec::up);
+    }
+    const engine::Vector3 origin = _sensor ? _sensor->position() : position;
+    bool clear = true;
+    const float heading = ChooseHeading(origin, forward, targetHeading, clear);
+    if (!_started) {
+        // The first frame holds straight on, which starts the race.
+        _started = true;
+        _horizontal = 0;
+        _holding = true;
+    } else {
+        _horizontal = std::clamp(heading / _steerAngle, -1.0f, 1.0f);
+        // Boost only while the way is clear and nearly straight.
+        _holding = clear && std::abs(_horizontal) < 0.5f;
+    }
+
+    BaseInput::Update();
+}
+
+}  // namespace gravelrun

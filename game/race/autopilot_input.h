@@ -1,0 +1,80 @@
+#pragma once
+// The headless game's driver, and the one behind --autoplay: a control for the player's rider that
+// rides the level's way-point graph, looks ahead for rocks and walls on the layer the rider's crash
+// sensor sees and steers around them, and holds to boost on clear stretches. It is no perfect
+// rider: now and then it does not notice an obstacle in time, so some races end in a crash.
+#include <random>
+
+#include "engine/core/math.h"
+#include "game/race/base_input.h"
+#include "game/race/point.h"
+#include "mvvm/member_references.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace gravelrun {
+
+class Character;
+
+class AutopilotInput : public BaseInput {
+  public:
+    // The race start, as the joystick raises it on the first touch.
+    brindle::mvvm::Event<> _gameCamera;
+    brindle::mvvm::Event<> _hideShop;
+    // The layers it avoids; when empty, those of the rider's crash sensor.
+    engine::LayerMask _deathLayer;
+    // How far ahead it looks for obstacles, in metres.
+    float _lookAhead = 24;
+    // Half the width of the lane it keeps free: the controller's radius and a margin.
+    float _clearance = 0.9f;
+    // The heading error, in degrees, that asks for a full steer.
+    float _steerAngle = 20;
+    // How near a way point must come before it heads for the next one.
+    float _pointReach = 5;
+    // The widest turn away from its course it considers to get round an obstacle, in degrees.
+    float _dodgeAngle = 60;
+    // The chance that an obstacle coming into view goes unnoticed until it is passed (or hit).
+    float _missChance = 0.04f;
+
+    // Puts an autopilot on the player's rider in place of its current control: the race start
+    // events are taken over from a joystick, the movement listens to the autopilot's start, and
+    // the old control is disabled. Returns the autopilot (the existing one when called again).
+    static AutopilotInput* TakeOver(Character* player);
+
+    bool IsHolding() const override { return _holding; }
+    float GetVertical() const override { return _holding ? 1.0f : 0.0f; }
+    float GetHorizontal() const override { return _horizontal; }
+
+    // The nearest distance at which a lane of the autopilot's width, from `origin` along
+    // `direction`, meets an obstacle; `_lookAhead` when it is clear.
+    float FreeDistance(const engine::Vector3& origin, const engine::Vector3& direction) const;
+    Point* Target() const { return _target.get(); }
+
+    void OnCreate() override;
+    void Start() override;
+    void Update() override;
+
+  private:
+    void StartRace();
+    void PickFirstTarget();
+    void AdvanceTarget(const engine::Vector3& position, const engine::Vector3& forward);
+    // The heading (degrees from the rider's forward, positive to the right) to take this frame.
+    float ChooseHeading(const engine::Vector3& origin, const engine::Vector3& forward,
+                        float targetHeading, bool& clear);
+    engine::Vector3 Direction(const engine::Vector3& forward, float heading) const;
+
+    std::mt19937 _random;
+    engine::Ref<engine::Transform> _sensor;
+    engine::Ref<Point> _target;
+    engine::Vector3 _lastPosition{0};
+    float _slope = 0;
+    float _horizontal = 0;
+    bool _holding = true;
+    bool _started = false;
+    bool _sawObstacle = false;
+    bool _missing = false;
+};
+
+}  // namespace gravelrun
