@@ -51,22 +51,27 @@ class FrameClock {
 };
 
 // Starts the level flow at the level of that name: the level manager's start-level choice takes
-// it when the manager loads the saved level itself, otherwise it is loaded now.
-bool StartAtLevel(const std::string& name) {
+// it when the manager loads the saved level itself, otherwise it is loaded now. A scene of the
+// build that is no level of the world graph (the demo scene) is loaded on its own.
+bool StartAtLevel(engine::Runtime& runtime, const std::string& name) {
     const std::string path = "scenes/" + name + ".json";
     brindle::WorldGraphManager* manager = nullptr;
     brindle::SceneManager::TryGetModule(manager);
     brindle::SceneHandle* handle = nullptr;
-    if (!manager || !manager->CurrentResolver() ||
-        !manager->CurrentResolver()->TryGetHandleFromScenePath(path, handle) || !handle) {
-        std::fprintf(stderr, "gravelrun: no level named '%s' in the world graph\n", name.c_str());
-        return false;
-    }
-    if (manager->_loadFromSave) {
+    if (manager && manager->CurrentResolver() &&
+        manager->CurrentResolver()->TryGetHandleFromScenePath(path, handle) && handle) {
+        if (!manager->_loadFromSave) return manager->LoadLevel(handle);
         manager->_references.NextLevelGUID.SetValue(handle->GUID());
         return true;
     }
-    return manager->LoadLevel(handle);
+    if (runtime.BuildIndexOfPath(path) >= 0) return runtime.LoadScene(path);
+    std::fprintf(stderr, "gravelrun: no level named '%s'\n", name.c_str());
+    return false;
+}
+
+bool HasLevelFlow() {
+    brindle::WorldGraphManager* manager = nullptr;
+    return brindle::SceneManager::TryGetModule(manager) && manager->CurrentResolver();
 }
 
 }  // namespace
@@ -135,7 +140,12 @@ int main(int argc, char** argv) {
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());
             status = 1;
         } else {
-            if (!options.level.empty() && !StartAtLevel(options.level)) status = 2;
+            if (!options.level.empty() && !StartAtLevel(runtime, options.level)) status = 2;
+            if (status == 0 && options.races && !HasLevelFlow()) {
+                // Without levels no race would ever end.
+                std::fprintf(stderr, "gravelrun: --races needs the world graph of levels\n");
+                status = 2;
+            }
             gravelrun::RaceSessionConfig sessionConfig;
             sessionConfig.races = options.races;
             sessionConfig.autopilot = options.autoplay;

@@ -1,0 +1,172 @@
+// The game executable run headless against its own content: races driven by the autopilot or by a
+// recorded input end with race-end lines, repeat exactly with a seed, and bad input files stop the
+// program with a message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::vector<std::string> lines;  // stdout
+    std::string errors;              // stderr
+};
+
+class GameRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("gravelrun_app_test_" + std::to_string(rd()));
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs the game with a fresh data folder, so that no earlier save picks the level.
+    GameRun Game(const std::string& args) {
+        const fs::path data = root_ / ("data" + std::to_string(++runs_));
+        const fs::path err = root_ / "stderr.txt";
+        const std::string command = std::string("'") + GRAVELRUN_EXE + "' --data-dir '" +
+                                    data.string() + "' " + args + " 2>'" + err.string() + "'";
+        GameRun run;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) return run;
+        std::array<char, 4096> buf;
+        std::string out;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        const int raw = pclose(p);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        size_t start = 0;
+        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            run.lines.push_back(out.substr(start, end - start));
+        std::ifstream e(err);
+        run.errors.assign(std::istreambuf_iterator<char>(e), {});
+        return run;
+    }
+
+    static std::vector<std::string> RaceEnds(const GameRun& run) {
+        std::vector<std::string> out;
+        for (const std::string& l : run.lines)
+            if (l.rfind("{\"event\":\"race_end\"", 0) == 0) out.push_back(l);
+        return out;
+    }
+
+    // The game's levels by name, in name order.
+    static std::vector<std::string> Levels() {
+        std::vector<std::string> names;
+        for (const auto& e :
+             fs::directory_iterator(fs::path(GRAVELRUN_SOURCE_DIR) / "assets/scenes")) {
+            const std::string stem = e.path().stem().string();
+            if (stem.rfind("level_", 0) == 0 && e.path().extension() == ".json")
+                names.push_back(stem);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+    int runs_ = 0;
+};
+
+TEST_F(GameRunTest, AHeadlessRaceOfTheFirstLevelEndsWithOneRaceEndLine) {
+    const std::vector<std::string> levels = Levels();
+    ASSERT_FALSE(levels.empty()) << "the game has no level scenes";
+    const GameRun run = Game("--headless --races 1 --seed 11 --level " + levels.front());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> ends = RaceEnds(run);
+    ASSERT_EQ(ends.size(), 1u) << run.errors;
+    const nlohmann::json j = nlohmann::json::parse(ends[0]);
+    // Exactly the fields of the race-end line, in its order.
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    std::vector<std::string> expected = {"awards", "bonus",  "event",  "level", "money",
+                                         "place",  "result", "reward", "time"};
+    EXPECT_EQ(keys, expected);  // (nlohmann orders keys by name)
+    EXPECT_EQ(ends[0].substr(0, 40), "{\"event\":\"race_end\",\"level\":1,\"place\":");
+    EXPECT_TRUE(j["result"] == "win" || j["result"] == "lose");
+    EXPECT_GE(j["place"].get<int>(), 1);
+    EXPECT_GE(j["bonus"].get<int>(), 1);
+    EXPECT_GE(j["awards"].get<int>(), 0);
+    // A level lasts 40 to 90 seconds, the win comes 4 seconds after the line.
+    EXPECT_GT(j["time"].get<double>(), 2.0);
+    EXPECT_LT(j["time"].get<double>(), 100.0);
+}
+
+TEST_F(GameRunTest, RunsWithOneSeedPrintTheSameLinesAndGoOnThroughTheLevels) {
+    const GameRun a = Game("--headless --races 3 --seed 42");
+    const GameRun b = Game("--headless --races 3 --seed 42");
+    ASSERT_EQ(a.status, 0) << a.errors;
+    ASSERT_EQ(b.status, 0) << b.errors;
+    ASSERT_EQ(RaceEnds(a).size(), 3u) << a.errors;
+    EXPECT_EQ(RaceEnds(a), RaceEnds(b));
+    // After a top-ten win the next race is on the next level; otherwise on the same one.
+    for (size_t i = 0; i + 1 < 3; ++i) {
+        const auto now = nlohmann::json::parse(RaceEnds(a)[i]);
+        const auto next = nlohmann::json::parse(RaceEnds(a)[i + 1]);
+        const bool passed = now["result"] == "win" && now["place"].get<int>() <= 10;
+        EXPECT_EQ(next["level"].get<int>(), now["level"].get<int>() + (passed ? 1 : 0))
+            << RaceEnds(a)[i];
+    }
+}
+
+TEST_F(GameRunTest, ARecordedInputDrivesThePlayerInsteadOfTheAutopilot) {
+    const std::vector<std::string> levels = Levels();
+    ASSERT_FALSE(levels.empty());
+    // A finger that goes down, pushes up (boosting straight ahead) and stays down.
+    const fs::path input = root_ / "straight.txt";
+    std::ofstream(input) << "# gravelrun input 1\n10 down 0.5 0.3\n11 move 0.5 0.4\n";
+    const GameRun run = Game("--headless --races 1 --frames 20000 --seed 3 --level " +
+                             levels.front() + " --input '" + input.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(RaceEnds(run).size(), 1u) << run.errors;
+
+    // Without any input the race never starts, so no race ends within the frames.
+    std::ofstream(input) << "# nothing\n";
+    const GameRun idle = Game("--headless --races 1 --frames 600 --seed 3 --level " +
+                              levels.front() + " --input '" + input.string() + "'");
+    EXPECT_EQ(idle.status, 0) << idle.errors;
+    EXPECT_TRUE(RaceEnds(idle).empty());
+}
+
+TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
+    const fs::path input = root_ / "bad.txt";
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"5 down 0.5 0.5\n3 up 0.5 0.5\n", "bad.txt:2: frames must not go backwards"},
+        {"1 tap 0.5 0.5\n", "bad.txt:1: unknown kind 'tap'"},
+        {"1 down 1.5 0.5\n", "bad.txt:1: x and y must lie in 0..1"},
+        {"1 down 0.5\n", "bad.txt:1: expected: frame down|move|up x y"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(input) << c.text;
+        const GameRun run = Game("--headless --races 1 --input '" + input.string() + "'");
+        EXPECT_EQ(run.status, 2) << c.text;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
+    const GameRun missing =
+        Game("--headless --races 1 --input '" + (root_ / "none.txt").string() + "'");
+    EXPECT_EQ(missing.status, 2);
+    const GameRun unknown = Game("--headless --races 1 --level no_such_level");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.errors.find("no level named 'no_such_level'"), std::string::npos)
+        << unknown.errors;
+}
+
+}  // namespace
