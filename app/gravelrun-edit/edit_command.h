@@ -30,5 +30,6 @@ struct CommandEntry {
 const std::vector<CommandEntry>& AllCommands();
 
 std::unique_ptr<EditCommand> MakeGenerateInterfaceCommand();
+std::unique_ptr<EditCommand> MakeLevelGenerateCommand();
 
 }  // namespace gravelrun::edit

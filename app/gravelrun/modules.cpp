@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_module.h"
+#include "engine/packages/packages_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
@@ -25,6 +26,7 @@ void RegisterModules(engine::Runtime& runtime) {
     engine::input::RegisterTypes(types);
     engine::ui::RegisterTypes(types);
     engine::audio::RegisterTypes(types);
+    engine::packages::RegisterTypes(types);
     brindle::core::RegisterTypes(types);
     brindle::mvvm::RegisterTypes(types);
     brindle::saving::RegisterTypes(types);

@@ -1,0 +1,377 @@
+// level-generate: writes a level scene from a level description. The layout (track, obstacles,
+// riders, way points) is computed from the description's seed; the finish's block grid and the
+// decorations are laid by the game's own authoring operations (Finish.Generate,
+// PlacementGenerator.Generate) run on the track in a headless runtime, and captured back.
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "content_project.h"
+#include "edit_command.h"
+#include "engine/core/files.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_builder.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
+#include "engine/packages/packages_module.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_module.h"
+#include "game/race/finish.h"
+#include "game/race/finish_block.h"
+#include "game/race/placement_generator.h"
+#include "game/race/race_module.h"
+#include "game/race/race_module_finish.h"
+#include "level_layout.h"
+#include "scene_capture.h"
+#include "scene_document.h"
+
+namespace gravelrun::edit {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vector3;
+
+constexpr const char* kRace = "gravelrun.Race.";
+
+std::string T(const char* shortName) {
+    return std::string(kRace) + shortName;
+}
+
+std::vector<Vector3> Offset(const std::vector<Vector3>& centre, float lateral, float up) {
+    std::vector<Vector3> out;
+    out.reserve(centre.size());
+    const size_t n = centre.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 fwd =
+            glm::normalize(centre[std::min(i + 1, n - 1)] - centre[i == 0 ? 0 : i - 1]);
+        const Vector3 side = glm::normalize(glm::cross(Vector3(0, 1, 0), fwd));
+        out.push_back(centre[i] + side * lateral + Vector3(0, up, 0));
+    }
+    return out;
+}
+
+Json Points(const std::vector<Vector3>& v) {
+    Json a = Json::array();
+    for (const Vector3& p : v) a.push_back(Vec(p));
+    return a;
+}
+
+// The collider of a strip, the same geometry the renderer draws.
+Json StripCollider(const std::vector<Vector3>& centre, float width, float railHeight) {
+    engine::MeshPtr m = engine::meshes::TrackStrip(centre, width, railHeight);
+    Json vertices = Json::array(), triangles = Json::array();
+    for (const Vector3& v : m->vertices) vertices.push_back(Vec(v));
+    for (uint32_t i : m->indices) triangles.push_back(i);
+    return Json{{"vertices", vertices}, {"triangles", triangles}};
+}
+
+void RegisterTypes() {
+    RegisterContentTypes();
+    engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
+    engine::physics::RegisterTypes(reg);
+    engine::rendering::RegisterTypes(reg);
+    engine::packages::RegisterTypes(reg);
+    gravelrun::race::RegisterTypes(reg);
+    gravelrun::race::RegisterFinishTypes(reg);
+}
+
+class LevelGenerateCommand final : public EditCommand {
+  public:
+    void Configure(CLI::App& command) override {
+        command.add_option("--desc", desc_, "The level description (JSON)")->required();
+        command.add_option("--out", out_, "The scene file to write")->required();
+    }
+
+    int Run(const EditContext& context) override {
+        RegisterTypes();
+        const fs::path descPath = context.Resolve(desc_);
+        std::optional<std::string> text = engine::ReadTextFile(descPath.string());
+        if (!text) {
+            ReportError("cannot read " + descPath.string());
+            return 1;
+        }
+        Json descJson = Json::parse(*text, nullptr, false);
+        LevelDescription d;
+        std::string error;
+        if (descJson.is_discarded() || !ReadLevelDescription(descJson, d, error)) {
+            ReportError(context.ProjectRelative(descPath) + ": " +
+                        (error.empty() ? "not valid JSON" : error));
+            return 1;
+        }
+        assets_ = context.assetsRoot();
+        SceneDocument doc;
+        if (!Compose(d, doc)) return 1;
+        if (!RunAuthoringOperations(d, doc)) return 1;
+        for (Json& o : doc.objects()) RoundNumbers(o, 3);
+        const fs::path out = context.Resolve(out_);
+        return WriteContentFile(out, doc.Write()) == WriteResult::Failed ? 1 : 0;
+    }
+
+  private:
+    bool LoadTemplate(const std::string& role, const LevelDescription& d, Json& out) {
+        if (!d.templates.contains(role)) {
+            ReportError("the description names no template for \"" + role + "\"");
+            return false;
+        }
+        const std::string file = d.templates[role].get<std::string>();
+        std::optional<std::string> text = engine::ReadTextFile((assets_ / file).string());
+        out = text ? Json::parse(*text, nullptr, false) : Json();
+        if (!text || out.is_discarded() || !out.contains("objects")) {
+            ReportError("cannot read the template " + file);
+            return false;
+        }
+        return true;
+    }
+
+    Json Material(const LevelDescription& d, const std::string& role) {
+        return Json::array({Json{{"asset", d.materials.value(role, std::string())}}});
+    }
+
+    bool Compose(const LevelDescription& d, SceneDocument& doc) {
+        layout_ = BuildLayout(d);
+        const LevelLayout& L = layout_;
+        Json player, bot, rig, finish;
+        std::map<ObstacleKind, Json> obstacleTemplates;
+        if (!LoadTemplate("player", d, player) || !LoadTemplate("bot", d, bot) ||
+            !LoadTemplate("rig", d, rig) || !LoadTemplate("finish", d, finish))
+            return false;
+        for (ObstacleKind k : {ObstacleKind::Ramp, ObstacleKind::Trampoline, ObstacleKind::Gravel,
+                               ObstacleKind::Wood, ObstacleKind::Rock, ObstacleKind::Wall}) {
+            bool used = false;
+            for (const Placement& p : L.obstacles) used |= p.kind == k;
+            if (used && !LoadTemplate(ObstacleRole(k), d, obstacleTemplates[k])) return false;
+        }
+
+        // The ground: the track with its rails, coloured rail tops, the land around it.
+        Json& track = doc.AddObject("Track", std::nullopt, Vector3(0), Vector3(0), "Ground");
+        doc.AddComponent(track, "engine.Rendering.MeshFilter",
+                         {{"_shape", "TrackStrip"},
+                          {"_points", Points(L.centre)},
+                          {"_width", d.width},
+                          {"_railHeight", d.railHeight}});
+        doc.AddComponent(track, "engine.Rendering.MeshRenderer",
+                         {{"_materials", Material(d, "road")}});
+        doc.AddComponent(track, "engine.Physics.MeshCollider",
+                         StripCollider(L.centre, d.width, d.railHeight));
+        const int64_t trackId = track["id"].get<int64_t>();
+        for (int side : {-1, 1}) {
+            Json& rail = doc.AddObject(side < 0 ? "RailLeft" : "RailRight", trackId, Vector3(0));
+            doc.AddComponent(rail, "engine.Rendering.MeshFilter",
+                             {{"_shape", "TrackStrip"},
+                              {"_points", Points(Offset(L.centre, side * (d.width * 0.5f + 0.15f),
+                                                        d.railHeight + 0.02f))},
+                              {"_width", 0.34}});
+            doc.AddComponent(rail, "engine.Rendering.MeshRenderer",
+                             {{"_materials", Material(d, "rail")}});
+        }
+        const std::vector<Vector3> land = Offset(L.centre, 0, -d.terrainDrop);
+        Json& terrain = doc.AddObject("Terrain", std::nullopt, Vector3(0), Vector3(0), "Terrain");
+        doc.AddComponent(
+            terrain, "engine.Rendering.MeshFilter",
+            {{"_shape", "TrackStrip"}, {"_points", Points(land)}, {"_width", d.terrainWidth}});
+        doc.AddComponent(terrain, "engine.Rendering.MeshRenderer",
+                         {{"_materials", Material(d, "terrain")}});
+        doc.AddComponent(terrain, "engine.Physics.MeshCollider",
+                         StripCollider(land, d.terrainWidth, 0));
+
+        // Way points, and the list the bots read, before the bots (they pick their first
+        // target when they are enabled).
+        Json& pointsRoot = doc.AddObject("WayPoints", std::nullopt, Vector3(0));
+        const int64_t pointsRootId = pointsRoot["id"].get<int64_t>();
+        std::vector<int64_t> pointComponents;
+        for (size_t i = 0; i < L.points.size(); ++i) {
+            const WayPoint& p = L.points[i];
+            const TrackFrame f = L.FrameAt(p.distance, p.lateral);
+            Json& o = doc.AddObject("Point" + std::to_string(i), pointsRootId, f.position);
+            pointComponents.push_back(doc.AddComponent(o, T("Point"), Json::object()));
+        }
+        for (size_t i = 0; i < L.points.size(); ++i) {
+            Json next = Json::array();
+            for (int n : L.points[i].next)
+                next.push_back({{"component", pointComponents[static_cast<size_t>(n)]}});
+            Json fields = {{"_isFinish", L.points[i].finish || next.empty()}, {"_nextPoint", next}};
+            *doc.FindComponent(pointComponents[i]) = {
+                {"id", pointComponents[i]}, {"type", T("Point")}, {"fields", fields}};
+        }
+        doc.AddComponent(*doc.FindObject(pointsRootId), T("EnemyPoints"));
+
+        // Obstacles, each a template copy on the track's surface.
+        Json& obstaclesRoot = doc.AddObject("Obstacles", std::nullopt, Vector3(0));
+        const int64_t obstaclesId = obstaclesRoot["id"].get<int64_t>();
+        for (const Placement& p : L.obstacles) {
+            const TrackFrame f = L.FrameAt(p.distance, p.lateral);
+            doc.Embed(obstacleTemplates[p.kind], obstaclesId, f.position,
+                      Vector3(f.pitchDegrees, f.yawDegrees, 0), d.overrides);
+        }
+
+        // The finish: its object is the bonus wall's left corner (the block grid grows right
+        // and up from there); the line trigger lies `wallDistance` before it.
+        const TrackFrame wall = L.FrameAt(L.wallDistance, -d.width * 0.5f);
+        EmbeddedTree fin = doc.Embed(finish, std::nullopt, wall.position, Vector3(0), d.overrides);
+        finishId_ = fin.root;
+        if (auto it = fin.objects.find("FinishLine"); it != fin.objects.end())
+            (*doc.FindObject(it->second))["position"] =
+                Vec(Vector3(d.width * 0.5f, 1.5f, -(L.wallDistance - L.finishDistance)));
+
+        // Riders: the player, then the bots (winter bots spray snow).
+        const TrackFrame start = L.FrameAt(L.player.distance, L.player.lateral);
+        EmbeddedTree p = doc.Embed(player, std::nullopt, start.position + Vector3(0, 0.95f, 0),
+                                   Vector3(0, start.yawDegrees, 0), d.overrides);
+        const int64_t controller = p.Component("Player", "engine.Physics.CharacterController");
+        Json& bots = doc.AddObject("Bots", std::nullopt, Vector3(0));
+        const int64_t botsId = bots["id"].get<int64_t>();
+        Json botOverrides = d.overrides;
+        botOverrides["Bot"][T("EnemyMovement")]["_isWinter"] = d.winter();
+        for (const Placement& b : L.bots) {
+            const TrackFrame f = L.FrameAt(b.distance, b.lateral);
+            doc.Embed(bot, botsId, f.position + Vector3(0, 0.95f, 0), Vector3(0, f.yawDegrees, 0),
+                      botOverrides);
+        }
+
+        // The camera rig and the race's bookkeeping, wired to the player.
+        Json rigOverrides = d.overrides;
+        rigOverrides["Main Camera"]["engine.Rendering.Camera"]["_backgroundColor"] = d.sky;
+        const TrackFrame view = L.FrameAt(L.player.distance + 30);
+        EmbeddedTree r = doc.Embed(rig, std::nullopt, Vector3(0), Vector3(0), rigOverrides);
+        for (const char* v : {"StartView", "RaceView", "EndView"}) {
+            const int64_t id = r.Component(v, "engine.Packages.VirtualCamera");
+            if (!id) continue;
+            Json& fields = (*doc.FindComponent(id))["fields"];
+            fields["_follow"] = {{"object", p.root}};
+            fields["_lookAt"] = {{"object", p.root}};
+        }
+        if (auto it = r.objects.find("Main Camera"); it != r.objects.end())
+            (*doc.FindObject(it->second))["position"] = Vec(view.position + Vector3(0, 14, -40));
+        if (const int64_t id = r.Component("CameraManager", T("CameraManager")))
+            (*doc.FindComponent(id))["fields"]["_characterController"] = {
+                {"component", controller}};
+
+        // Decorations: one generator per stretch and side, its ranges kept clear of the track.
+        Json& decoRoot = doc.AddObject("Decorations", std::nullopt, Vector3(0));
+        const int64_t decoId = decoRoot["id"].get<int64_t>();
+        const float halfTrack = d.width * 0.5f + 2.5f;
+        const float halfLand = d.terrainWidth * 0.5f - 4;
+        for (const Json& spec : d.decorations) {
+            const std::string name = spec.value("name", std::string("Decoration"));
+            for (float z0 = 0; z0 < L.Length(); z0 += d.decorationSection) {
+                const float z1 = std::min(z0 + d.decorationSection, L.Length());
+                float xMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
+                for (const Vector3& c : L.centre)
+                    if (c.z >= z0 - 10 && c.z <= z1 + 10) {
+                        xMin = std::min(xMin, c.x);
+                        xMax = std::max(xMax, c.x);
+                        yMax = std::max(yMax, c.y);
+                    }
+                for (int side : {-1, 1}) {
+                    Json fields = spec.value("fields", Json::object());
+                    fields["_template"] = {{"asset", spec.value("template", std::string())}};
+                    fields["GenerationName"] = name;
+                    fields["_targetLayer"] = Json::array({"Terrain"});
+                    fields["_maxHeight"] = yMax + 60;
+                    fields["_minHeight"] = yMax - 400;
+                    const float inner = side < 0 ? xMin - halfTrack : xMax + halfTrack;
+                    const float outer = side < 0 ? xMin - halfLand + (xMax - xMin)
+                                                 : xMax + halfLand - (xMax - xMin);
+                    fields["_xRange"] =
+                        side < 0 ? Json::array({outer, inner}) : Json::array({inner, outer});
+                    fields["_zRange"] = Json::array({z0, z1});
+                    Json& g = doc.AddObject(
+                        name + (side < 0 ? "Left" : "Right") + std::to_string(static_cast<int>(z0)),
+                        decoId, Vector3(0));
+                    generators_.push_back(doc.AddComponent(g, T("PlacementGenerator"), fields));
+                    generatorObjects_.push_back(g["id"].get<int64_t>());
+                }
+            }
+        }
+        return true;
+    }
+
+    // Runs the finish's grid generation and the decoration generators on the ground, and adds
+    // what they made to the document.
+    bool RunAuthoringOperations(const LevelDescription& d, SceneDocument& doc) {
+        engine::RuntimeConfig config;
+        config.assetsRoot = assets_.string();
+        config.headless = true;
+        config.dataDir = (fs::temp_directory_path() / "gravelrun-edit").string();
+        engine::Runtime runtime(config);
+        if (!runtime.LoadBuildSettings()) {
+            ReportError("cannot read the build settings of " + assets_.string());
+            return false;
+        }
+        LogErrors errors;
+        engine::Scene* scene = runtime.CreateScene("level-generate");
+        runtime.SetActiveScene(scene);
+
+        // The ground, the finish and the generators, as the level has them.
+        Json part = {{"objects", Json::array()}};
+        std::set<int64_t> wanted;
+        for (const Json& o : doc.objects()) {
+            const int64_t id = o["id"].get<int64_t>();
+            const int64_t parent = o.contains("parent") ? o["parent"].get<int64_t>() : 0;
+            const std::string name = o.value("name", std::string());
+            const bool take = name == "Track" || name == "Terrain" || name == "Decorations" ||
+                              id == finishId_ || (parent && wanted.count(parent));
+            if (take) {
+                wanted.insert(id);
+                part["objects"].push_back(o);
+            }
+        }
+        engine::SceneBuilder builder("level-generate " + d.name);
+        builder.Build(part, scene, nullptr, true);
+        builder.Finish();
+
+        auto* finishObject = dynamic_cast<engine::SceneObject*>(builder.ResolveObject(finishId_));
+        Finish* finish = finishObject ? finishObject->GetComponent<Finish>() : nullptr;
+        if (!finish) {
+            ReportError("the finish template has no " + T("Finish") + " on its root");
+            return false;
+        }
+        const size_t before = finishObject->children().size();
+        finish->Generate();
+        std::vector<engine::SceneObject*> blocks;
+        for (size_t i = before; i < finishObject->children().size(); ++i)
+            blocks.push_back(finishObject->children()[i].get());
+        CapturedIds blockIds = CaptureTrees(blocks, finishId_, doc, runtime.buildSettings());
+        Json list = Json::array();
+        for (const auto& ref : finish->_finishBlocks)
+            if (FinishBlock* b = ref.get()) list.push_back({{"component", blockIds.components[b]}});
+        for (Json& c : (*doc.FindObject(finishId_))["components"])
+            if (c["type"] == T("Finish")) c["fields"]["_finishBlocks"] = list;
+
+        LayoutRandom seeds(d.seed ^ 0x5eedull);
+        for (size_t i = 0; i < generatorObjects_.size(); ++i) {
+            auto* g =
+                dynamic_cast<engine::SceneObject*>(builder.ResolveObject(generatorObjects_[i]));
+            PlacementGenerator* gen = g ? g->GetComponent<PlacementGenerator>() : nullptr;
+            if (!gen) continue;
+            gen->SetSeed(seeds.Seed());
+            gen->Generate();
+            std::vector<engine::SceneObject*> made;
+            for (const auto& c : g->children()) made.push_back(c.get());
+            CaptureTrees(made, generatorObjects_[i], doc, runtime.buildSettings());
+        }
+        if (!errors.lines().empty()) {
+            for (const std::string& l : errors.lines()) ReportError(l);
+            return false;
+        }
+        return true;
+    }
+
+    std::string desc_, out_;
+    fs::path assets_;
+    LevelLayout layout_;
+    int64_t finishId_ = 0;
+    std::vector<int64_t> generators_, generatorObjects_;
+};
+
+}  // namespace
+
+std::unique_ptr<EditCommand> MakeLevelGenerateCommand() {
+    return std::make_unique<LevelGenerateCommand>();
+}
+
+}  // namespace gravelrun::edit
