@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tweening/block_pool.h"
 #include "tweening/itween.h"
 
 namespace brindle::tweening {
@@ -15,7 +16,8 @@ class Handle {
   public:
     Handle() = default;
     explicit Handle(std::shared_ptr<T> target)
-        : record_(std::make_shared<Record>(Record{target, target, target != nullptr})) {}
+        : record_(std::allocate_shared<Record>(PooledAllocator<Record>(),
+                                               Record{target, target, target != nullptr})) {}
 
     // The owning reference while there is one, else the weak target (null once it is gone).
     std::shared_ptr<T> GetValue() const {

@@ -1,6 +1,8 @@
 #pragma once
 // The contract of everything an engine can run. The state flags live in this base so that an
-// engine tests them without a virtual call per tween and frame.
+// engine tests them without a virtual call per tween and frame. The callback lists live in the
+// implementations, behind the accessors, so that each can keep the state it touches on every
+// update together at the front of the object (one or two cache lines per tween and frame).
 #include <memory>
 
 #include "tweening/tween_delegates.h"
@@ -14,9 +16,9 @@ class ITween : public std::enable_shared_from_this<ITween> {
     ITween(const ITween&) = delete;
     ITween& operator=(const ITween&) = delete;
 
-    TweenCallbackList<StartCallback>& Started() { return started_; }
-    TweenCallbackList<CompleteCallback>& Completed() { return completed_; }
-    TweenCallbackList<UpdateCallback>& Updated() { return updated_; }
+    virtual TweenCallbackList<StartCallback>& Started() = 0;
+    virtual TweenCallbackList<CompleteCallback>& Completed() = 0;
+    virtual TweenCallbackList<UpdateCallback>& Updated() = 0;
 
     bool Pushed() const { return pushed_; }
     bool Stopped() const { return stopped_; }
@@ -38,14 +40,24 @@ class ITween : public std::enable_shared_from_this<ITween> {
     void set_Pushed(bool v) { pushed_ = v; }
     void set_Stopped(bool v) { stopped_ = v; }
 
+    // A `Tween` (the final class): engines call its update without a virtual call.
+    bool IsPlainTween() const { return plainTween_; }
+    // Memory the next update of this tween reads first after the tween itself (its first
+    // module), or null; engines prefetch it a few tweens ahead.
+    const void* PrefetchHint() const { return prefetchHint_; }
+    // The start of the fields an update reads on every call (they follow in this base and the
+    // implementation's first fields).
+    const void* HotFields() const { return &prefetchHint_; }
+
   protected:
-    TweenCallbackList<StartCallback> started_;
-    TweenCallbackList<CompleteCallback> completed_;
-    TweenCallbackList<UpdateCallback> updated_;
+    // The pointer first and the flags last: an implementation's own small fields then pack into
+    // the tail of this base.
+    const void* prefetchHint_ = nullptr;
     bool pushed_ = false;
     bool stopped_ = false;
     bool paused_ = false;
     bool disposed_ = false;
+    bool plainTween_ = false;
 };
 
 }  // namespace brindle::tweening

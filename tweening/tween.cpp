@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "engine/core/log.h"
+#include "tweening/block_pool.h"
 #include "tweening/easing.h"
 #include "tweening/list_pool.h"
 #include "tweening/tween_engines.h"
@@ -13,12 +14,19 @@ namespace brindle::tweening {
 
 namespace {
 using ModuleList = ListPool<ITweenModule*>;
-}
+
+// A tween's block starts with the shared-ownership counts (16 bytes), the vtable pointer and the
+// weak self-reference (24): placed 24 bytes into a cache line, the fields every update reads (from
+// the prefetch hint to the update-listener count) fill the next line on their own.
+constexpr size_t kTweenLineOffset = 24;
+using TweenAllocator = PooledAllocator<Tween, kTweenLineOffset>;
+}  // namespace
 
 Tween::Tween(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease,
              bool ignoreTimescale)
-    : Duration(duration), ease_(std::move(ease)) {
-    modules_ = ModuleList::Get();
+    : Duration(duration), easeFunction_(ease.function()), ease_(std::move(ease)) {
+    plainTween_ = true;
+    moreModules_ = ModuleList::Get();
     _loopType = loopType;
     _ignoreTimescale = ignoreTimescale;
     _delay = delay;
@@ -34,9 +42,9 @@ Tween::~Tween() {
 }
 
 TweenHandle Tween::Create(const BaseTweenData& data) {
-    return TweenHandle(std::make_shared<Tween>(data.duration, data.delay, data.maxLoopsCount,
-                                               data.loopType, data.ease.func(),
-                                               data.ignoreTimescale));
+    return TweenHandle(std::allocate_shared<Tween>(TweenAllocator(), data.duration, data.delay,
+                                                   data.maxLoopsCount, data.loopType,
+                                                   data.ease.func(), data.ignoreTimescale));
 }
 
 TweenHandle Tween::Create(float duration) {
@@ -44,8 +52,8 @@ TweenHandle Tween::Create(float duration) {
 }
 
 TweenHandle Tween::Create(float duration, float delay) {
-    return TweenHandle(std::make_shared<Tween>(duration, delay, INT_MAX, LoopType::None,
-                                               Ease(&Easing::Linear), false));
+    return TweenHandle(std::allocate_shared<Tween>(TweenAllocator(), duration, delay, INT_MAX,
+                                                   LoopType::None, Ease(&Easing::Linear), false));
 }
 
 void Tween::AddModule(ITweenModule* module) {
@@ -65,10 +73,15 @@ void Tween::AddModule(ITweenModule* module) {
         module->Dispose();  // back to its pool: it never joined the tween
         throw;
     }
-    modules_.push_back(module);
+    if (moduleCount_ < kInlineModules)
+        inlineModules_[moduleCount_] = module;
+    else
+        moreModules_.push_back(module);
+    if (moduleCount_ == 0) prefetchHint_ = module;
+    ++moduleCount_;
 }
 
-void Tween::Update(float scaledDelta, float unscaledDelta) {
+void Tween::UpdateFull(float scaledDelta, float unscaledDelta) {
     if (stopped_ || disposed_) return;
     const float step = _ignoreTimescale ? unscaledDelta : scaledDelta;
 
@@ -86,35 +99,36 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
     }
 
     time_ += step;
-
-    std::vector<ITweenModule*>& modules = modules_;
-    bool passEnded = false;
-    bool finalPass = false;
     if (Duration != 0 && RawProgress() >= 1) {
-        passEnded = true;
-        finalPass = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
-        float end = Progress();
-        end = end < 0 ? 0 : (end > 1 ? 1 : end);
-        const bool reactivate = !finalPass && _loopType != LoopType::PingPong;
-        for (size_t i = 0; i < modules.size(); ++i) {
-            ITweenModule* m = modules[i];
-            m->OnUpdate(end);
-            m->OnLoopCompleted();
-            if (reactivate && m->RelativeValues()) m->Activate(this);
-        }
-        if (!finalPass) {
-            if (_loopType == LoopType::PingPong) direction_ = -direction_;
-            time_ = 0;  // the overshoot is dropped
-            ++_currentLoopCount;
-            newLoopStarted_.Invoke(this);
-        }
+        FinishPass();
+        return;
+    }
+    UpdateModules(Progress());
+    updated_.Invoke(this);
+}
+
+void Tween::FinishPass() {
+    const bool finalPass = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
+    float end = Progress();
+    end = end < 0 ? 0 : (end > 1 ? 1 : end);
+    const bool reactivate = !finalPass && _loopType != LoopType::PingPong;
+    for (int i = 0; i < moduleCount_; ++i) {
+        ITweenModule* m = ModuleAt(i);
+        m->OnUpdate(end);
+        m->OnLoopCompleted();
+        if (reactivate && m->RelativeValues()) m->Activate(this);
+    }
+    if (!finalPass) {
+        if (_loopType == LoopType::PingPong) direction_ = -direction_;
+        time_ = 0;  // the overshoot is dropped
+        ++_currentLoopCount;
+        newLoopStarted_.Invoke(this);
     }
 
-    const float p = Progress();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->OnUpdate(p);
+    UpdateModules(Progress());
     updated_.Invoke(this);
 
-    if (passEnded && finalPass && !stopped_) {
+    if (finalPass && !stopped_) {
         stopped_ = true;
         completed_.Invoke(this);
     }
@@ -133,7 +147,7 @@ void Tween::Stop(bool invokeCallbacks) {
 }
 
 void Tween::ResetValues() {
-    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnUpdate(0);
+    UpdateModules(0);
 }
 
 void Tween::SetPause(bool isPaused) {
@@ -162,10 +176,17 @@ void Tween::Dispose() {
 
 void Tween::ReleaseResources() {
     disposed_ = true;
-    std::vector<ITweenModule*> list = std::move(modules_);
-    modules_.clear();
-    for (size_t i = 0; i < list.size(); ++i) list[i]->Dispose();
-    ModuleList::Release(std::move(list));
+    // Taken out first: whatever a module's disposal triggers sees a tween without modules.
+    ITweenModule* first[kInlineModules];
+    const int count = moduleCount_;
+    for (int i = 0; i < kInlineModules; ++i) first[i] = inlineModules_[i];
+    std::vector<ITweenModule*> more = std::move(moreModules_);
+    moreModules_.clear();
+    moduleCount_ = 0;
+    prefetchHint_ = nullptr;
+    for (int i = 0; i < count; ++i)
+        (i < kInlineModules ? first[i] : more[static_cast<size_t>(i - kInlineModules)])->Dispose();
+    ModuleList::Release(std::move(more));
 }
 
 }  // namespace brindle::tweening

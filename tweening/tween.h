@@ -22,8 +22,17 @@ class Tween final : public ITween {
     static TweenHandle Create(float duration);
     static TweenHandle Create(float duration, float delay);
 
+    TweenCallbackList<StartCallback>& Started() override { return started_; }
+    TweenCallbackList<CompleteCallback>& Completed() override { return completed_; }
+    TweenCallbackList<UpdateCallback>& Updated() override { return updated_; }
     TweenCallbackList<PauseStateChangedCallback>& PauseChanged() { return pauseChanged_; }
     TweenCallbackList<NewLoopCallback>& NewLoopStarted() { return newLoopStarted_; }
+
+    // Configuration (set through the handle); the flags first, where they pack into the tail of
+    // the base.
+    bool _ignoreTimescale = false;
+    bool _delayEnded = false;
+    bool _tweenStartTriggered = false;
 
     float Duration = 0;
 
@@ -32,7 +41,10 @@ class Tween final : public ITween {
     int Direction() const { return direction_; }
     void set_Direction(int d) { direction_ = d; }
     const tweening::Ease& ease() const { return ease_; }
-    void set_ease(tweening::Ease e) { ease_ = std::move(e); }
+    void set_ease(tweening::Ease e) {
+        ease_ = std::move(e);
+        easeFunction_ = ease_.function();
+    }
 
     float RawProgress() const {
         if (Duration == 0) return 0;
@@ -42,6 +54,7 @@ class Tween final : public ITween {
     float Progress() const {
         const float raw = RawProgress();
         const float k = direction_ >= 0 ? raw : 1.0f - raw;
+        if (easeFunction_) return easeFunction_(k);
         return ease_ ? ease_(k) : k;
     }
     bool IsCompleted() const override { return Duration != 0 && RawProgress() >= 1; }
@@ -51,10 +64,28 @@ class Tween final : public ITween {
     }
 
     void AddModule(ITweenModule* module);
-    int ModuleCount() const { return static_cast<int>(modules_.size()); }
-    ITweenModule* ModuleAt(int i) const { return modules_[static_cast<size_t>(i)]; }
+    int ModuleCount() const { return moduleCount_; }
+    ITweenModule* ModuleAt(int i) const {
+        return i < kInlineModules ? inlineModules_[i]
+                                  : moreModules_[static_cast<size_t>(i - kInlineModules)];
+    }
 
-    void Update(float scaledDelta, float unscaledDelta) override;
+    // The whole update; the common step (running, inside a pass) is inline so that an engine
+    // advancing many tweens pays no call for it.
+    void Update(float scaledDelta, float unscaledDelta) override {
+        if (stopped_ || disposed_ || !_delayEnded || _tweenStartTriggered) {
+            UpdateFull(scaledDelta, unscaledDelta);
+            return;
+        }
+        const float step = _ignoreTimescale ? unscaledDelta : scaledDelta;
+        time_ += step;
+        if (Duration != 0 && RawProgress() >= 1) {
+            FinishPass();
+            return;
+        }
+        UpdateModules(Progress());
+        updated_.Invoke(this);
+    }
     void SetPause(bool isPaused) override;
     void Stop(bool invokeCallbacks) override;
     void ResetValues() override;
@@ -62,25 +93,41 @@ class Tween final : public ITween {
     void Push(UpdateType updateType) override;
     void Dispose() override;
 
-    // Configuration (set through the handle).
+  private:
+    static constexpr int kInlineModules = 2;
+
+    void UpdateFull(float scaledDelta, float unscaledDelta);
+    // Steps 6 to 9 of an update whose time has reached the end of the pass.
+    void FinishPass();
+    void UpdateModules(float progress) {
+        // The count is read again each time: a module may dispose the tween.
+        for (int i = 0; i < moduleCount_; ++i) ModuleAt(i)->OnUpdate(progress);
+    }
+    void ReleaseResources();
+
+    // What every update reads, together.
+    float time_ = 0;
+    int direction_ = 1;
+    int moduleCount_ = 0;
+    tweening::Ease::Function easeFunction_ = nullptr;  // the preset of `ease_`, if it is one
+    ITweenModule* inlineModules_[kInlineModules] = {};
+    TweenCallbackList<UpdateCallback> updated_;
+
+  public:
+    // The rest of the configuration (after the fields above, which share a cache line).
     LoopType _loopType = LoopType::None;
     int _maxLoopCount = INT_MAX;
     int _currentLoopCount = 1;
-    bool _ignoreTimescale = false;
     float _delay = 0;
     float _currentDelay = 0;
-    bool _delayEnded = false;
-    bool _tweenStartTriggered = false;
 
   private:
-    void ReleaseResources();
-
-    std::vector<ITweenModule*> modules_;  // storage from the list pool
+    std::vector<ITweenModule*> moreModules_;  // the modules past the inline ones; pooled storage
+    tweening::Ease ease_;
+    TweenCallbackList<StartCallback> started_;
+    TweenCallbackList<CompleteCallback> completed_;
     TweenCallbackList<PauseStateChangedCallback> pauseChanged_;
     TweenCallbackList<NewLoopCallback> newLoopStarted_;
-    int direction_ = 1;
-    float time_ = 0;
-    tweening::Ease ease_;
 };
 
 }  // namespace brindle::tweening

@@ -103,8 +103,10 @@ class TweenCallbackList<void(Args...)> {
         if (removed) --count_;
         return removed;
     }
-    List list_;
+    // The count first: it is what every update reads, and a tween keeps its update list at the
+    // end of its hot fields.
     int count_ = 0;
+    List list_;
 };
 
 }  // namespace brindle::tweening

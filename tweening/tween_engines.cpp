@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "tweening/tween.h"
 #include "tweening/tweening_project_settings.h"
 #include "tweening/tweening_util.h"
 
@@ -35,6 +36,33 @@ float UnscaledFixedStep() {
     const float scale = engine::Time::timeScale();
     const float fixed = engine::Time::fixedDeltaTime();
     return scale > 0 ? fixed / scale : fixed;
+}
+
+// The tween's hot fields (one cache line where its storage was placed for that, else two).
+inline void PrefetchTween(const ITween* t) {
+    const char* p = static_cast<const char*>(t->HotFields());
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 56);
+}
+// Its first module (read by the update right after the tween); the tween itself is in cache.
+inline void PrefetchHinted(const ITween* t) {
+    if (const void* hint = t->PrefetchHint()) {
+        const char* p = static_cast<const char*>(hint);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+}
+
+// Updates a tween and tells whether it is now completed.
+inline bool Advance(ITween* t, float scaledDelta, float unscaledDelta) {
+    if (t->IsPlainTween()) {
+        // The final class: its update and completion test are called directly.
+        Tween* tween = static_cast<Tween*>(t);
+        tween->Update(scaledDelta, unscaledDelta);
+        return tween->IsCompleted();
+    }
+    t->Update(scaledDelta, unscaledDelta);
+    return t->IsCompleted();
 }
 
 }  // namespace
@@ -102,8 +130,8 @@ void TweenEngines::EngineBase::Init(int capacity) {
     _freeIndexes.clear();
     _freeIndexes.reserve(static_cast<size_t>(capacity));
     for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
-    _usedIndexes.clear();
-    _usedIndexes.reserve(static_cast<size_t>(capacity));
+    _used.clear();
+    _used.reserve(static_cast<size_t>(capacity));
 }
 
 void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
@@ -115,8 +143,8 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
     }
     const int index = _freeIndexes.back();
     _freeIndexes.pop_back();
-    _usedIndexes.push_back(index);
     ITween* t = tween.get();
+    _used.push_back(Used{t, index});
     _tweens[static_cast<size_t>(index)] = std::move(tween);
     t->Update(0, 0);
 }
@@ -124,15 +152,20 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
 void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     // Walk from the back: a tween pushed by a callback lands after the current position and waits
     // for the next pass, and removing the current entry leaves the earlier ones in place.
-    for (int local = static_cast<int>(_usedIndexes.size()) - 1; local >= 0; --local) {
-        if (local >= static_cast<int>(_usedIndexes.size())) continue;
-        const int actual = _usedIndexes[static_cast<size_t>(local)];
-        ITween* t = _tweens[static_cast<size_t>(actual)].get();
+    // The walk waits on memory, not on arithmetic: each tween, and then its first module, is
+    // fetched a few entries ahead of its update.
+    constexpr int kAhead = 8;
+    for (int local = static_cast<int>(_used.size()) - 1; local >= 0; --local) {
+        if (local >= static_cast<int>(_used.size())) continue;
+        if (local >= 2 * kAhead)
+            PrefetchTween(_used[static_cast<size_t>(local - 2 * kAhead)].tween);
+        if (local >= kAhead) PrefetchHinted(_used[static_cast<size_t>(local - kAhead)].tween);
+        const Used u = _used[static_cast<size_t>(local)];
+        ITween* t = u.tween;
         if (t->Stopped() || !t->Pushed()) {
-            RemoveTween(actual, local);
+            RemoveTween(u.slot, local);
         } else if (!t->Paused()) {
-            t->Update(scaledDelta, unscaledDelta);
-            if (t->IsCompleted()) RemoveTween(actual, local);
+            if (Advance(t, scaledDelta, unscaledDelta)) RemoveTween(u.slot, local);
         }
     }
 }
@@ -142,21 +175,21 @@ void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
     // consistent engine, and destroy it (when this was its last owner) only at the end.
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
-    _usedIndexes.erase(_usedIndexes.begin() + localIndex);
+    _used.erase(_used.begin() + localIndex);
     t->Dispose();
 }
 
 void TweenEngines::EngineBase::StopAll(bool invokeCallbacks) {
-    for (size_t i = 0; i < _usedIndexes.size(); ++i) {
+    for (size_t i = 0; i < _used.size(); ++i) {
         // Hold the tween: a completion callback may not take it away under us.
-        std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(_usedIndexes[i])];
+        std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(_used[i].slot)];
         if (t) t->Stop(invokeCallbacks);
     }
 }
 
 int TweenEngines::EngineBase::SlotOf(const ITween* tween) const {
-    for (int i : _usedIndexes)
-        if (_tweens[static_cast<size_t>(i)].get() == tween) return i;
+    for (const Used& u : _used)
+        if (u.tween == tween) return u.slot;
     return -1;
 }
 
@@ -209,15 +242,17 @@ void SegmentedEngine::Segment::Add(std::shared_ptr<ITween> tween) {
 void SegmentedEngine::Segment::Update() {
     const double now = engine::Time::time();
     const float dt = static_cast<float>(now - _lastUpdatedTime);
+    constexpr int kAhead = 8;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count()) continue;
+        if (i >= 2 * kAhead) PrefetchTween(_tweens[static_cast<size_t>(i - 2 * kAhead)].get());
+        if (i >= kAhead) PrefetchHinted(_tweens[static_cast<size_t>(i - kAhead)].get());
         ITween* t = _tweens[static_cast<size_t>(i)].get();
         if (t->Stopped() || !t->Pushed()) {
             // Dropped without disposal: the tween releases its resources when it is destroyed.
             _tweens.erase(_tweens.begin() + i);
         } else if (!t->Paused()) {
-            t->Update(dt, dt);
-            if (t->IsCompleted()) {
+            if (Advance(t, dt, dt)) {
                 std::shared_ptr<ITween> done = std::move(_tweens[static_cast<size_t>(i)]);
                 _tweens.erase(_tweens.begin() + i);
                 done->Dispose();

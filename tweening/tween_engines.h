@@ -57,7 +57,7 @@ class TweenEngines {
 
 class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
   public:
-    int RunningCount() const override { return static_cast<int>(_usedIndexes.size()); }
+    int RunningCount() const override { return static_cast<int>(_used.size()); }
     int MaxCount() const override { return _capacity; }
     void Init(int capacity) override;
     void Push(std::shared_ptr<ITween> tween) override;
@@ -76,10 +76,17 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
     void OnDestroy() override;
 
   private:
+    // An occupied slot, with its tween: the update walks these in order without going through
+    // the slot array.
+    struct Used {
+        ITween* tween;
+        int slot;
+    };
+
     int _capacity = 0;
-    std::vector<std::shared_ptr<ITween>> _tweens;
-    std::vector<int> _freeIndexes;  // a stack: the back is the next slot
-    std::vector<int> _usedIndexes;
+    std::vector<std::shared_ptr<ITween>> _tweens;  // the owners, by slot
+    std::vector<int> _freeIndexes;                 // a stack: the back is the next slot
+    std::vector<Used> _used;                       // in the order the slots were taken
     engine::Phase phase_ = engine::Phase::AfterUpdate;
     engine::ListenerToken hook_;
 };

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tweening/block_pool.h"
+
 namespace brindle::tweening {
 
 class Tween;
@@ -42,6 +44,18 @@ class TweenModule : public ITweenModule {
 
     TweenModule() = default;
     TweenModule(const TweenModule& o) : ITweenModule() { (void)o; }
+
+    // Module storage is recycled (the pool's discarded instances included), so starting tweens
+    // stops allocating once the program has reached its peak number of modules.
+    static void* operator new(size_t size) {
+        return size == sizeof(T) ? PooledStorage<T>::Take() : ::operator new(size);
+    }
+    static void operator delete(void* p, size_t size) {
+        if (size == sizeof(T))
+            PooledStorage<T>::Give(p);
+        else
+            ::operator delete(p);
+    }
     TweenModule& operator=(const TweenModule&) { return *this; }
 
     // The tween this module is bound to (null while idle).

@@ -14,8 +14,8 @@ TweenSequence::TweenSequence(std::vector<std::shared_ptr<Tween>> tweens, Sequenc
 }
 
 TweenSequenceHandle TweenSequence::Create(SequenceMode mode) {
-    return TweenSequenceHandle(
-        std::make_shared<TweenSequence>(std::vector<std::shared_ptr<Tween>>{}, mode));
+    return TweenSequenceHandle(std::allocate_shared<TweenSequence>(
+        PooledAllocator<TweenSequence>(), std::vector<std::shared_ptr<Tween>>{}, mode));
 }
 
 TweenSequenceHandle TweenSequence::Create(const std::vector<TweenHandle>& tweens,
@@ -23,7 +23,8 @@ TweenSequenceHandle TweenSequence::Create(const std::vector<TweenHandle>& tweens
     std::vector<std::shared_ptr<Tween>> members;
     members.reserve(tweens.size());
     for (const TweenHandle& h : tweens) members.push_back(h.GetValue());
-    return TweenSequenceHandle(std::make_shared<TweenSequence>(std::move(members), mode));
+    return TweenSequenceHandle(std::allocate_shared<TweenSequence>(PooledAllocator<TweenSequence>(),
+                                                                   std::move(members), mode));
 }
 
 TweenSequenceHandle TweenSequence::Create(SequenceMode mode,

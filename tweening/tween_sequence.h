@@ -25,6 +25,9 @@ class TweenSequence final : public ITween {
     static TweenSequenceHandle Create(const std::vector<TweenHandle>& tweens, SequenceMode mode);
     static TweenSequenceHandle Create(SequenceMode mode, std::initializer_list<TweenHandle> tweens);
 
+    TweenCallbackList<StartCallback>& Started() override { return started_; }
+    TweenCallbackList<CompleteCallback>& Completed() override { return completed_; }
+    TweenCallbackList<UpdateCallback>& Updated() override { return updated_; }
     TweenCallbackList<PauseStateChangedCallback>& PauseChanged() { return pauseChanged_; }
 
     // Takes the handle's tween as the next member; the sequence owns it from now on.
@@ -53,6 +56,9 @@ class TweenSequence final : public ITween {
     int _currentTweenIndex = -1;
     int _longestTweenIndex = -1;
     bool _started = false;
+    TweenCallbackList<StartCallback> started_;
+    TweenCallbackList<CompleteCallback> completed_;
+    TweenCallbackList<UpdateCallback> updated_;
     TweenCallbackList<PauseStateChangedCallback> pauseChanged_;
 };
 

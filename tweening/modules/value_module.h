@@ -43,12 +43,14 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
     }
 
   private:
-    ValueGetter _getter;
-    ValueSetter _setter;
-    ValueLerper _lerper;
-    T _value{};
-    T _toValue{};
+    // What every update reads first, next to the base's fields; the getter and the authored end
+    // value are only read at activation.
     T _fromValue{};
+    T _toValue{};
+    ValueLerper _lerper;
+    ValueSetter _setter;
+    ValueGetter _getter;
+    T _value{};
 };
 
 }  // namespace brindle::tweening
