@@ -206,8 +206,24 @@ LevelLayout BuildLayout(const LevelDescription& d) {
     add(ObstacleKind::Wood, d.wood);
     add(ObstacleKind::Rock, d.rocks);
     add(ObstacleKind::Wall, d.walls);
-    for (size_t i = kinds.size(); i > 1; --i)
-        std::swap(kinds[i - 1], kinds[static_cast<size_t>(rng.Int(0, static_cast<int>(i) - 1))]);
+    // Drawn one by one, never a third of a kind in a row while another kind is left: a run of
+    // rocks is a wall of luck, not of skill.
+    std::vector<ObstacleKind> order;
+    while (!kinds.empty()) {
+        std::vector<size_t> allowed;
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const size_t n = order.size();
+            const bool third = n >= 2 && order[n - 1] == kinds[i] && order[n - 2] == kinds[i];
+            if (!third) allowed.push_back(i);
+        }
+        if (allowed.empty())
+            for (size_t i = 0; i < kinds.size(); ++i) allowed.push_back(i);
+        const size_t pick =
+            allowed[static_cast<size_t>(rng.Int(0, static_cast<int>(allowed.size()) - 1))];
+        order.push_back(kinds[pick]);
+        kinds.erase(kinds.begin() + static_cast<long>(pick));
+    }
+    kinds = std::move(order);
     const float racingEnd = d.length - d.finishLine - d.landingClearance;
     auto gapAfter = [&](ObstacleKind k) {
         return k == ObstacleKind::Trampoline || k == ObstacleKind::Ramp ? d.landingClearance
@@ -236,16 +252,18 @@ LevelLayout BuildLayout(const LevelDescription& d) {
         out.obstacles.push_back(p);
         at += (gapAfter(k) * squeeze) + slack;
     }
-    // Rocks come in twos and threes on the harder levels: a second rock beside the first keeps
-    // a lane open on the other side.
+    // Rocks come in twos on the harder levels, one to each side of the track with the middle
+    // open, so the pair asks for a line rather than luck.
     const size_t firstPass = out.obstacles.size();
     for (size_t i = 0; i < firstPass; ++i) {
-        const Placement& p = out.obstacles[i];
+        Placement& p = out.obstacles[i];
         if (p.kind != ObstacleKind::Rock || d.rocks < 8) continue;
-        const float other =
-            p.lateral > 0 ? p.lateral - halfWidth * 0.55f : p.lateral + halfWidth * 0.55f;
-        out.obstacles.push_back(
-            {ObstacleKind::Rock, p.distance + static_cast<float>(rng.Range(4, 9)), other});
+        const float reach = halfWidth - d.edgeMargin;
+        const float side = p.lateral < 0 ? -1.0f : 1.0f;
+        p.lateral = side * std::clamp(std::fabs(p.lateral), 0.45f * halfWidth, reach);
+        out.obstacles.push_back({ObstacleKind::Rock,
+                                 p.distance + static_cast<float>(rng.Range(4, 9)),
+                                 -p.lateral * 0.8f});
     }
 
     out.finishDistance = d.length - d.finishLine;
