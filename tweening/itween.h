@@ -3,6 +3,7 @@
 // engine tests them without a virtual call per tween and frame. The callback lists live in the
 // implementations, behind the accessors, so that each can keep the state it touches on every
 // update together at the front of the object (one or two cache lines per tween and frame).
+#include <cstdint>
 #include <memory>
 
 #include "tweening/tween_delegates.h"
@@ -43,8 +44,9 @@ class ITween : public std::enable_shared_from_this<ITween> {
     // A `Tween` (the final class): engines call its update without a virtual call.
     bool IsPlainTween() const { return plainTween_; }
     // Memory the next update of this tween reads first after the tween itself (its first
-    // module), or null; engines prefetch it a few tweens ahead.
-    const void* PrefetchHint() const { return prefetchHint_; }
+    // module), or null; engines prefetch it a few tweens ahead. The lowest bit of the address
+    // is set when the update reads two cache lines of it, not one.
+    uintptr_t PrefetchHint() const { return reinterpret_cast<uintptr_t>(prefetchHint_); }
     // The start of the fields an update reads on every call (they follow in this base and the
     // implementation's first fields).
     const void* HotFields() const { return &prefetchHint_; }

@@ -77,7 +77,12 @@ void Tween::AddModule(ITweenModule* module) {
         inlineModules_[moduleCount_] = module;
     else
         moreModules_.push_back(module);
-    if (moduleCount_ == 0) prefetchHint_ = module;
+    if (moduleCount_ == 0) {
+        // Modules are at least pointer-aligned, which leaves the low bit for the line count.
+        const uintptr_t twoLines = module->HotCacheLines() > 1 ? 1 : 0;
+        prefetchHint_ =
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(module) | twoLines);
+    }
     ++moduleCount_;
 }
 

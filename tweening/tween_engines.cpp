@@ -46,10 +46,10 @@ inline void PrefetchTween(const ITween* t) {
 }
 // Its first module (read by the update right after the tween); the tween itself is in cache.
 inline void PrefetchHinted(const ITween* t) {
-    if (const void* hint = t->PrefetchHint()) {
-        const char* p = static_cast<const char*>(hint);
+    if (const uintptr_t hint = t->PrefetchHint()) {
+        const char* p = reinterpret_cast<const char*>(hint & ~uintptr_t{1});
         __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
+        if (hint & 1) __builtin_prefetch(p + 64);
     }
 }
 

@@ -27,6 +27,9 @@ class ITweenModule {
     virtual ITweenModule* CopyPooled() const = 0;
     // Unbinds and returns the module to its pool.
     virtual void Dispose() = 0;
+    // How many cache lines from its start an update of this module reads (engines fetch them
+    // ahead of the update).
+    virtual int HotCacheLines() const { return 2; }
 };
 
 class ITweenModulePool {
