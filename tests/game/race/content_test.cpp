@@ -1,0 +1,208 @@
+// The game's own content, read the way the game reads it: every level and environment scene and
+// every template of the build loads without one error, the levels hold what a race needs, and the
+// first level races with real physics (the player rides down the track and the bots wake up).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/asset_database.h"
+#include "engine/core/files.h"
+#include "engine/core/harness.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/template.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input_module.h"
+#include "engine/packages/packages_module.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/render_module.h"
+#include "game/race/character.h"
+#include "game/race/enemy_movement.h"
+#include "game/race/finish.h"
+#include "game/race/point.h"
+#include "game/race/race_module.h"
+#include "game/race/race_module_finish.h"
+#include "game/race/ragdoll.h"
+#include "scenes/scenes_module.h"
+#include "tweening/easing.h"
+#include "tweening/tween_engines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const std::string kAssets = std::string(GRAVELRUN_SOURCE_DIR) + "/assets";
+
+Json ReadJson(const std::string& relative) {
+    std::optional<std::string> text = engine::ReadTextFile(kAssets + "/" + relative);
+    return text ? Json::parse(*text, nullptr, false) : Json();
+}
+
+std::vector<std::string> BuildScenes() {
+    std::vector<std::string> out;
+    const Json build = ReadJson("build.json");
+    for (const Json& s : build["scenes"]) out.push_back(s.get<std::string>());
+    return out;
+}
+
+class GameContentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::RuntimeConfig config;
+        config.fixedFrameStep = 0.02f;
+        harness = std::make_unique<engine::Harness>(kAssets, config);
+        engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
+        engine::physics::RegisterTypes(reg);
+        engine::rendering::RegisterTypes(reg);
+        engine::input::RegisterTypes(reg);
+        engine::packages::RegisterTypes(reg);
+        brindle::scenes::RegisterTypes(reg);
+        gravelrun::race::RegisterTypes(reg);
+        gravelrun::race::RegisterFinishTypes(reg);
+        ASSERT_TRUE(rt().LoadBuildSettings());
+        brindle::tweening::Easing::FillAllEasingFunctions();
+        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        // The physics settings asset of the game: the layer matrix the riders rely on.
+        rt().assets().LoadFile("settings/Physics.json");
+    }
+
+    engine::Runtime& rt() { return harness->runtime(); }
+    int Errors() const {
+        return harness->CountLogs(engine::LogType::Error) +
+               harness->CountLogs(engine::LogType::Exception);
+    }
+    std::string ErrorText() const {
+        std::string s;
+        for (const auto& l : harness->logs())
+            if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception)
+                s += l.text + "\n";
+        return s;
+    }
+    engine::Scene* Load(const std::string& file) {
+        engine::Scene* scene = rt().CreateScene(fs::path(file).stem().string());
+        rt().SetActiveScene(scene);
+        EXPECT_TRUE(engine::PopulateSceneFromFile(*scene, file)) << file;
+        return scene;
+    }
+
+    std::unique_ptr<engine::Harness> harness;
+};
+
+TEST_F(GameContentTest, EverySceneOfTheBuildAndEveryTemplateLoadsWithoutAnError) {
+    const std::vector<std::string> scenes = BuildScenes();
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes.front(), "scenes/boot.json");
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scenes/demo.json"), scenes.end());
+    for (const std::string& s : scenes) {
+        // The boot scene's component starts the level flow (the level flow's own tests cover it);
+        // the demo scene is the renderer's.
+        if (s == "scenes/boot.json" || s == "scenes/demo.json") continue;
+        SCOPED_TRACE(s);
+        Load(s);
+        harness->Step(2);
+        EXPECT_EQ(Errors(), 0) << ErrorText();
+        harness->ClearLogs();
+        rt().UnloadSceneAsync(rt().activeScene());
+        harness->Step(2);
+    }
+    for (const auto& e : fs::directory_iterator(kAssets + "/templates")) {
+        const std::string ref = "templates/" + e.path().filename().string();
+        SCOPED_TRACE(ref);
+        auto* tmpl = rt().assets().Load<engine::Template>(ref);
+        ASSERT_NE(tmpl, nullptr);
+        EXPECT_NE(engine::Instantiate(tmpl), nullptr);
+        EXPECT_EQ(Errors(), 0) << ErrorText();
+        harness->ClearLogs();
+    }
+}
+
+TEST_F(GameContentTest, LevelsHoldARaceOfRisingDifficulty) {
+    int lastBots = 0;
+    float lastLength = 0;
+    for (const char* name : {"level1", "level2", "level3", "level4"}) {
+        SCOPED_TRACE(name);
+        const Json scene = ReadJson(std::string("scenes/") + name + ".json");
+        ASSERT_TRUE(scene.contains("objects"));
+        int players = 0, bots = 0, finishes = 0, points = 0, forks = 0, blocks = 0, rocks = 0,
+            trampolines = 0, decorations = 0;
+        float length = 0;
+        for (const Json& o : scene["objects"]) {
+            for (const Json& c : o["components"]) {
+                const std::string type = c["type"];
+                const Json f = c.value("fields", Json::object());
+                if (type == "gravelrun.Race.Character")
+                    (f.value("IsPlayer", false) ? players : bots)++;
+                if (type == "gravelrun.Race.Finish") {
+                    ++finishes;
+                    EXPECT_EQ(f["_matrix"], Json::array({5, 4}));
+                    EXPECT_EQ(f["_finishBlocks"].size(), 20u);
+                    EXPECT_EQ(f["_blockDatas"].size(), 4u);
+                }
+                if (type == "gravelrun.Race.FinishBlock") ++blocks;
+                if (type == "gravelrun.Race.Point") {
+                    ++points;
+                    forks += f["_nextPoint"].size() > 1;
+                    EXPECT_TRUE(f.value("_isFinish", false) || !f["_nextPoint"].empty());
+                }
+                if (type == "gravelrun.Race.Rock") ++rocks;
+                if (type == "gravelrun.Race.Trampoline") ++trampolines;
+                if (type == "engine.Rendering.MeshFilter" && o["name"] == "Track")
+                    length = f["_points"].back()[2].get<float>();
+            }
+            if (o.contains("parent") && (o["name"] == "Tree" || o["name"] == "Pine")) ++decorations;
+        }
+        EXPECT_EQ(players, 1);
+        EXPECT_EQ(finishes, 1);
+        EXPECT_EQ(blocks, 20);
+        EXPECT_GE(bots, 5);
+        EXPECT_LE(bots, 14);
+        EXPECT_GE(bots, lastBots);
+        EXPECT_GE(length, 800);
+        EXPECT_LE(length, 1500);
+        EXPECT_GE(length, lastLength);
+        EXPECT_GE(rocks, 4);
+        EXPECT_GE(trampolines, 3);
+        EXPECT_LE(trampolines, 6);
+        EXPECT_GE(forks, 1);
+        EXPECT_GT(points, 10);
+        EXPECT_GT(decorations, 20);
+        lastBots = bots;
+        lastLength = length;
+    }
+}
+
+TEST_F(GameContentTest, TheFirstLevelRacesWithRealPhysics) {
+    Load("scenes/env_summer.json");
+    Load("scenes/level1.json");
+    ASSERT_EQ(Errors(), 0) << ErrorText();
+    harness->Step(1);
+    engine::SceneObject* playerObject = rt().FindObject("Player");
+    ASSERT_NE(playerObject, nullptr);
+    auto* player = playerObject->GetComponent<gravelrun::Character>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Speed, 22);
+    EXPECT_EQ(playerObject->GetComponentInChildren<gravelrun::Ragdoll>(true)->_ragdollParts.size(),
+              9u);
+    // The first touch, as the joystick gives it: the race starts.
+    const float startZ = playerObject->transform()->position().z;
+    player->GetComponent<gravelrun::BaseInput>()->OnStartInput.Invoke();
+    harness->StepSeconds(6);
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+    const engine::Vector3 p = playerObject->transform()->position();
+    EXPECT_GT(p.z - startZ, 80.0f);  // rode on down the track...
+    EXPECT_FALSE(player->WasLose());  // ... on it, not through it or into a crash
+    int moving = 0;
+    for (auto* bot : rt().FindAll<gravelrun::EnemyMovement>()) moving += bot->_isMoving;
+    EXPECT_GE(moving, 3);  // the pack at the start woke up
+}
+
+}  // namespace
