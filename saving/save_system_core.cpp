@@ -7,6 +7,7 @@
 #include "engine/core/guid.h"
 #include "saving/nrbf/reader.h"
 #include "saving/nrbf/writer.h"
+#include "saving/save_stream.h"
 #include "saving/save_values.h"
 
 namespace brindle::saving {
@@ -36,9 +37,7 @@ void SaveSystemCore::Serialize(SerializationType type, std::ostream& stream, con
 
 std::vector<std::uint8_t> SaveSystemCore::Serialize(SerializationType type, const std::any& obj) {
     CheckType(type);
-    nrbf::Value graph = ToNrbf(obj);
-    GraphGuard guard{graph};
-    return nrbf::Write(graph);
+    return EncodeSaveValue(obj);
 }
 
 std::any SaveSystemCore::Deserialize(SerializationType type, std::istream& stream) {

@@ -12,6 +12,7 @@
 #include "saving/adaptable_save.h"
 #include "saving/nrbf/known_types.h"
 #include "saving/nrbf/reader.h"
+#include "saving/save_value_kind.h"
 #include "saving/serialization_binder.h"
 #include "saving/stored_object.h"
 #include "saving/surrogates.h"
@@ -38,41 +39,14 @@ bool TryList(const std::any& a, const MemberType& element, nrbf::Value& out) {
     return true;
 }
 
-MemberType FieldMemberType(const engine::FieldInfo& f) {
-    const std::type_index t = f.type;
-    if (t == typeid(bool)) return MemberType::Of(PrimitiveType::Boolean);
-    if (t == typeid(int32_t)) return MemberType::Of(PrimitiveType::Int32);
-    if (t == typeid(int64_t)) return MemberType::Of(PrimitiveType::Int64);
-    if (t == typeid(float)) return MemberType::Of(PrimitiveType::Single);
-    if (t == typeid(double)) return MemberType::Of(PrimitiveType::Double);
-    if (t == typeid(std::string)) return MemberType::String();
-    return MemberType::Object();
-}
-
-std::string FullLibraryName(const std::string& assembly) {
-    return assembly + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-}
-
 nrbf::Value StoredToNrbf(const StoredObject& object) {
     if (!object.type || !object.instance)
         throw std::invalid_argument("save: a stored object without an instance");
-    static std::unordered_map<const engine::TypeInfo*, std::shared_ptr<const nrbf::ClassLayout>>
-        layouts;
     const engine::TypeInfo& type = *object.type;
     std::vector<const engine::FieldInfo*> fields;
     for (const engine::FieldInfo* f : type.fields())
         if (IsStorableField(*f)) fields.push_back(f);
-    auto& layout = layouts[&type];
-    if (!layout) {
-        auto l = std::make_shared<nrbf::ClassLayout>();
-        l->name = type.fullName();
-        l->library = FullLibraryName(type.assembly());
-        for (const engine::FieldInfo* f : fields) {
-            l->member_names.push_back(f->name);
-            l->member_types.push_back(FieldMemberType(*f));
-        }
-        layout = std::move(l);
-    }
+    const auto& layout = StoredLayout(type, fields);
     std::vector<nrbf::Value> values;
     values.reserve(fields.size());
     for (const engine::FieldInfo* f : fields) {
