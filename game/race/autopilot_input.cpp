@@ -120,13 +120,21 @@ engine::Vector3 AutopilotInput::Direction(const engine::Vector3& forward, float 
 
 float AutopilotInput::FreeDistance(const engine::Vector3& origin,
                                    const engine::Vector3& direction) const {
+    // Each lane is scanned level, as the crash sensor looks, and along the slope, so that neither a
+    // rock down a hill nor a low one where the ground levels out is missed.
     const engine::Vector3 side = engine::Normalized(glm::cross(engine::vec::up, direction));
+    engine::Vector3 level = direction;
+    level.y = 0;
+    level = engine::Normalized(level);
     float nearest = _lookAhead;
-    for (float offset : {-_clearance, 0.0f, _clearance}) {
-        engine::RaycastHit hit;
-        if (engine::Physics::Raycast(origin + side * offset, direction, _lookAhead, _deathLayer,
-                                     true, &hit))
-            nearest = std::min(nearest, hit.distance);
+    for (const engine::Vector3& d : {level, direction}) {
+        for (float offset : {-_clearance, 0.0f, _clearance}) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(origin + side * offset, d, _lookAhead, _deathLayer, true,
+                                         &hit))
+                nearest = std::min(nearest, hit.distance);
+        }
+        if (std::abs(direction.y) < 0.01f) break;
     }
     return nearest;
 }
@@ -172,9 +180,26 @@ void AutopilotInput::Update() {
     if (run > 0.01f) _slope += (moved.y / run - _slope) * std::clamp(5 * dt, 0.0f, 1.0f);
     _lastPosition = position;
 
+    // Pressed against a rail (riding far slower than the rider's speed): give up the point it
+    // was heading for and run down the track, along +z, until it moves freely again.
+    const Character* owner = GetComponent<Character>();
+    const float speed = owner ? owner->CurrentSpeed() : 0.0f;
+    if (dt > 0 && speed > 2 && run < 0.25f * speed * dt)
+        _stuckTime += dt;
+    else
+        _stuckTime = 0;
+    if (_stuckTime > 0.5f) {
+        _freeing = true;
+    } else if (_freeing && run >= 0.6f * speed * dt) {
+        _freeing = false;
+        PickFirstTarget();  // the nearest point ahead from where it got free
+    }
+
     AdvanceTarget(position, forward);
     float targetHeading = 0;
-    if (Point* target = _target.get()) {
+    if (_freeing) {
+        targetHeading = engine::SignedAngle(forward, engine::vec::forward, engine::vec::up);
+    } else if (Point* target = _target.get()) {
         engine::Vector3 to = target->GetPosition() - position;
         to.y = 0;
         if (glm::length(to) > 0.001f)

@@ -28,7 +28,7 @@ class AutopilotInput : public BaseInput {
     // How far ahead it looks for obstacles, in metres.
     float _lookAhead = 24;
     // Half the width of the lane it keeps free: the controller's radius and a margin.
-    float _clearance = 0.9f;
+    float _clearance = 1.4f;
     // The heading error, in degrees, that asks for a full steer.
     float _steerAngle = 20;
     // How near a way point must come before it heads for the next one.
@@ -75,6 +75,8 @@ class AutopilotInput : public BaseInput {
     bool _started = false;
     bool _sawObstacle = false;
     bool _missing = false;
+    float _stuckTime = 0;
+    bool _freeing = false;
 };
 
 }  // namespace gravelrun

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,9 @@ class GameRunTest : public ::testing::Test {
         for (const auto& e :
              fs::directory_iterator(fs::path(GRAVELRUN_SOURCE_DIR) / "assets/scenes")) {
             const std::string stem = e.path().stem().string();
-            if (stem.rfind("level_", 0) == 0 && e.path().extension() == ".json")
+            if (stem.rfind("level", 0) == 0 && stem.size() > 5 &&
+                std::isdigit(static_cast<unsigned char>(stem[5])) &&
+                e.path().extension() == ".json")
                 names.push_back(stem);
         }
         std::sort(names.begin(), names.end());
@@ -97,7 +100,7 @@ TEST_F(GameRunTest, AHeadlessRaceOfTheFirstLevelEndsWithOneRaceEndLine) {
     std::vector<std::string> expected = {"awards", "bonus",  "event",  "level", "money",
                                          "place",  "result", "reward", "time"};
     EXPECT_EQ(keys, expected);  // (nlohmann orders keys by name)
-    EXPECT_EQ(ends[0].substr(0, 40), "{\"event\":\"race_end\",\"level\":1,\"place\":");
+    EXPECT_EQ(ends[0].rfind("{\"event\":\"race_end\",\"level\":1,\"place\":", 0), 0u) << ends[0];
     EXPECT_TRUE(j["result"] == "win" || j["result"] == "lose");
     EXPECT_GE(j["place"].get<int>(), 1);
     EXPECT_GE(j["bonus"].get<int>(), 1);
