@@ -36,14 +36,22 @@ class PositionModule final : public TweenModule<PositionModule> {
     bool transfrom_validator() const { return _targetType == TranslationTarget::Transform; }
     bool rigidbody_validator() const { return _targetType == TranslationTarget::Rigidbody; }
 
+    // What every update of a transform target reads comes first (the first two cache lines),
+    // the rest after it.
     bool _relativeValues = RELATIVE_VALUES;
-    TranslationTarget _targetType = TranslationTarget::Transform;
-    Axis _axisConstraints = CONSTRAINTS;
-    Space _spaceMode = SPACE;
-    engine::Vector3 _vector{0};
     bool _useSlerp = USE_SLERP;
-    engine::Ref<engine::Transform> _positionSource;
+    Axis _axisConstraints = CONSTRAINTS;
+    TranslationTarget _targetType = TranslationTarget::Transform;
+    Space _spaceMode = SPACE;
     engine::Ref<engine::Transform> _transfromTarget;
+
+  private:
+    engine::Vector3 _from{0};
+    PositionAggregator _positionAggregator;
+
+  public:
+    engine::Vector3 _vector{0};
+    engine::Ref<engine::Transform> _positionSource;
     engine::Ref<engine::RigidBody> _rigidbodyTarget;
 
   protected:
@@ -52,8 +60,6 @@ class PositionModule final : public TweenModule<PositionModule> {
   private:
     engine::Transform* TargetTransform() const;
 
-    engine::Vector3 _from{0};
-    PositionAggregator _positionAggregator;
     bool _positionAggregatorDefined = false;
     engine::Matrix4x4 _localToWorld{1};
 };
