@@ -161,11 +161,24 @@ void StartFloatTween(float* target) {
     h.Push(UpdateType::Frame);
 }
 
-void BM_FloatTweensUpdate(benchmark::State& state) {
+// The same module built from delegates (std::function values), which takes the module's general
+// path: two delegate calls per update instead of one direct step.
+void StartFloatTweenFromDelegates(float* target) {
+    using M = ValueModule<float>;
+    TweenHandle h = Tween::Create(kLongDuration);
+    h.AddModule(M::Get(
+        M::ValueGetter([target] { return *target; }),
+        M::ValueSetter([target](const float& v) { *target = v; }),
+        M::ValueLerper([](const float& a, const float& b, float t) { return a + (b - a) * t; }),
+        1.0f));
+    h.Push(UpdateType::Frame);
+}
+
+void RunFloatTweens(benchmark::State& state, void (*start)(float*)) {
     World w(0);
     FrameEngine* engine = w.FrameEngineOf(kFloatTweens);
     std::vector<float> values(kFloatTweens, 0.0f);
-    for (float& v : values) StartFloatTween(&v);
+    for (float& v : values) start(&v);
     const uint64_t before = bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -174,7 +187,14 @@ void BM_FloatTweensUpdate(benchmark::State& state) {
     }
     PerTweenCounters(state, kFloatTweens, bench::AllocationCount() - before, frames);
 }
+void BM_FloatTweensUpdate(benchmark::State& state) {
+    RunFloatTweens(state, &StartFloatTween);
+}
 BENCHMARK(BM_FloatTweensUpdate);
+void BM_FloatTweensUpdateFromDelegates(benchmark::State& state) {
+    RunFloatTweens(state, &StartFloatTweenFromDelegates);
+}
+BENCHMARK(BM_FloatTweensUpdateFromDelegates);
 
 void BM_FloatTweensStart(benchmark::State& state) {
     World w(0);
