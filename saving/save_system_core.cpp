@@ -6,9 +6,7 @@
 
 #include "engine/core/guid.h"
 #include "saving/nrbf/reader.h"
-#include "saving/nrbf/writer.h"
 #include "saving/save_stream.h"
-#include "saving/save_values.h"
 
 namespace brindle::saving {
 namespace {
@@ -20,12 +18,6 @@ void CheckType(SaveSystemCore::SerializationType type) {
     if (type != SaveSystemCore::SerializationType::Binary)
         throw std::runtime_error("Invalid serialization type");
 }
-
-// Releases the graph without recursion (a deep graph would otherwise overflow the stack).
-struct GraphGuard {
-    nrbf::Value& v;
-    ~GraphGuard() { nrbf::Dismantle(v); }
-};
 
 }  // namespace
 
@@ -58,11 +50,9 @@ std::any SaveSystemCore::Deserialize(SerializationType type, std::istream& strea
 
 std::any SaveSystemCore::Deserialize(SerializationType type, std::span<const std::uint8_t> bytes) {
     CheckType(type);
-    nrbf::Value graph = nrbf::Read(bytes);
-    GraphGuard guard{graph};
     DecodeOptions options;
     options.binder = g_binder;
-    return FromNrbf(graph, options);
+    return DecodeSaveValue(bytes, options);
 }
 
 void SaveSystemCore::SetSerializationBinder(const SerializationBinder* binder) {

@@ -12,6 +12,10 @@ void SerializationInfo::AddValue(std::string name, int32_t value) {
     values_.emplace_back(std::move(name), value);
 }
 
+void SerializationInfo::AddMember(std::string name, nrbf::Value value) {
+    values_.emplace_back(std::move(name), std::move(value));
+}
+
 const nrbf::Value& SerializationInfo::Get(std::string_view name) const {
     for (const auto& [n, v] : values_)
         if (n == name) return v;

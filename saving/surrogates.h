@@ -22,6 +22,8 @@ class SerializationInfo {
   public:
     void AddValue(std::string name, float value);
     void AddValue(std::string name, int32_t value);
+    // A member of any kind, as a record read from a file holds it.
+    void AddMember(std::string name, nrbf::Value value);
     float GetSingle(std::string_view name) const;
     int32_t GetInt32(std::string_view name) const;
 

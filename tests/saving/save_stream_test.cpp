@@ -17,6 +17,7 @@
 #include "saving/save_stream.h"
 #include "saving/save_values.h"
 #include "saving/stored_object.h"
+#include "saving/surrogates.h"
 
 namespace brindle::saving::testing {
 namespace {
@@ -162,6 +163,124 @@ TEST_F(SaveStreamTest, EncodingRefusesWhatTheTreeRouteRefuses) {
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(ErrorOf([&, &value = value] { EncodeSaveValue(value); }), expected);
     }
+}
+
+// The outcome of decoding `bytes` one way: the error, or the value written out again (which
+// compares types and values exactly).
+std::string Outcome(const std::function<std::any()>& decode) {
+    std::any value;
+    if (std::string error = ErrorOf([&] { value = decode(); }); !error.empty()) return error;
+    try {
+        const Bytes again = EncodeSaveValue(value);
+        return "value: " + std::string(again.begin(), again.end());
+    } catch (const std::exception& e) {
+        return std::string("value that cannot be written: ") + e.what();
+    }
+}
+
+std::string TreeOutcome(const Bytes& bytes) {
+    return Outcome([&] {
+        nrbf::Value graph = nrbf::Read(bytes);
+        struct Guard {
+            nrbf::Value& v;
+            ~Guard() { nrbf::Dismantle(v); }
+        } guard{graph};
+        return FromNrbf(graph);
+    });
+}
+
+std::string DirectOutcome(const Bytes& bytes) {
+    return Outcome([&] { return DecodeSaveValue(bytes); });
+}
+
+TEST_F(SaveStreamTest, DecodingGivesTheTreeRoutesValues) {
+    for (const auto& [what, value] : Values()) {
+        SCOPED_TRACE(what);
+        const Bytes bytes = EncodeSaveValue(value);
+        const std::string direct = DirectOutcome(bytes);
+        EXPECT_EQ(direct, TreeOutcome(bytes));
+        EXPECT_EQ(direct, "value: " + std::string(bytes.begin(), bytes.end()));
+    }
+}
+
+TEST_F(SaveStreamTest, DecodingRefusesWhatTheTreeRouteRefuses) {
+    // Graphs the save system never writes but a file can hold: shared nodes, boxed records,
+    // lists with a longer backing array, mistyped members and records of other shapes.
+    auto shared = nrbf::MakeList(nrbf::MemberType::Of(nrbf::PrimitiveType::Int32),
+                                 {int32_t{1}, int32_t{2}, int32_t{3}});
+    auto& backing = *std::get<nrbf::ArrayPtr>(*shared->Find("_items"));
+    backing.elements.push_back(int32_t{4});
+    backing.lengths = {4};
+    auto bad_size = nrbf::MakeList(nrbf::MemberType::String(), {std::string("a")});
+    *bad_size->Find("_size") = int32_t{-1};
+    auto odd_entry = nrbf::MakeClass(nrbf::EntryLayout(), {nrbf::Value{}, int32_t{2}});
+    auto gauge_layout = std::make_shared<nrbf::ClassLayout>();
+    gauge_layout->name = "tests.Gauge";
+    gauge_layout->library = "tests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    gauge_layout->member_names = {"level", "label", "level"};
+    gauge_layout->member_types = {nrbf::MemberType::Object(), nrbf::MemberType::Object(),
+                                  nrbf::MemberType::Of(nrbf::PrimitiveType::Int32)};
+    auto vector_layout = std::make_shared<nrbf::ClassLayout>();
+    vector_layout->name = "engine.Vector3";
+    vector_layout->library = std::string(kEngineLibrary);
+    vector_layout->member_names = {"x", "y", "z"};
+    vector_layout->member_types.assign(3, nrbf::MemberType::Object());
+    const std::pair<const char*, nrbf::Value> graphs[] = {
+        {"shared list",
+         nrbf::MakeEntryArray({nrbf::MakeEntry("a", shared), nrbf::MakeEntry("b", shared)})},
+        {"invalid list size", nrbf::MakeEntryArray({nrbf::MakeEntry("a", bad_size)})},
+        {"entry with a null key", nrbf::MakeEntryArray({odd_entry})},
+        {"lone entry", nrbf::MakeEntryArray({nrbf::MakeEntry("a", odd_entry)})},
+        {"gauge with repeated and mistyped members",
+         nrbf::MakeClass(gauge_layout, {std::string("x"), int32_t{3}, int32_t{4}})},
+        {"gauge with a boxed level",
+         nrbf::MakeClass(gauge_layout, {int32_t{9}, std::string("x"), int32_t{4}})},
+        {"vector with a string member",
+         nrbf::MakeClass(vector_layout, {1.0f, std::string("y"), 3.0f})},
+        {"vector with boxed singles", nrbf::MakeClass(vector_layout, {1.0f, 2.0f, 3.0f})},
+        {"object array of lists", nrbf::MakeArray(nrbf::MemberType::Object(), {shared, shared})},
+        {"string array", nrbf::MakeArray(nrbf::MemberType::String(), {std::string("s")})},
+        {"boxed decimal root", nrbf::Decimal{"1.25"}},
+    };
+    for (const auto& [what, graph] : graphs) {
+        SCOPED_TRACE(what);
+        const Bytes bytes = nrbf::Write(graph);
+        EXPECT_EQ(DirectOutcome(bytes), TreeOutcome(bytes));
+    }
+}
+
+TEST_F(SaveStreamTest, DamagedStreamsEndAsTheTreeRouteEnds) {
+    // Every save kind, then bytes changed, cut short or removed at random places: both routes
+    // refuse with the same message or read the same value.
+    std::mt19937 random(4);
+    std::size_t refused = 0, cases = 0;
+    for (const auto& [what, value] : Values()) {
+        SCOPED_TRACE(what);
+        const Bytes valid = EncodeSaveValue(value);
+        for (int round = 0; round < 300; ++round) {
+            Bytes bytes = valid;
+            std::size_t at = random() % bytes.size();
+            switch (round % 4) {
+                case 0:
+                    bytes[at] = static_cast<std::uint8_t>(random());
+                    break;
+                case 1:
+                    bytes[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+                    break;
+                case 2:
+                    bytes.resize(at);
+                    break;
+                default:
+                    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+            }
+            const std::string direct = DirectOutcome(bytes);
+            ASSERT_EQ(direct, TreeOutcome(bytes)) << "round " << round;
+            refused += direct.starts_with("value") ? 0 : 1;
+            ++cases;
+        }
+    }
+    EXPECT_GT(refused, cases / 2);
 }
 
 }  // namespace
