@@ -160,7 +160,7 @@ class FlatDecoder {
         return g_.Children(array).first(std::min<std::size_t>(array.count, count));
     }
 
-    std::any DecodeList(const FlatNode& c, const std::string& name) {
+    std::any DecodeList(const FlatNode& c, std::string_view name) {
         const std::string element = nrbf::ListElementTypeName(name);
         const std::span<const Slot> items = ListElements(c);
         if (element == "System.Boolean") return ListOf<bool>(items, "System.Boolean");
@@ -176,10 +176,11 @@ class FlatDecoder {
 
     std::any DecodeClass(const FlatNode& c) {
         const nrbf::FlatLayout& layout = LayoutOf(c);
-        std::string name(layout.name);
+        std::string_view name = layout.name;
+        std::string bound;
         if (options_.binder) {
-            std::string bound = options_.binder->BindToType(std::string(layout.library), name);
-            if (!bound.empty()) name = std::move(bound);
+            bound = options_.binder->BindToType(std::string(layout.library), std::string(name));
+            if (!bound.empty()) name = bound;
         }
         if (layout.IsSystem() && name.starts_with(nrbf::kListClassPrefix))
             return DecodeList(c, name);
@@ -191,8 +192,8 @@ class FlatDecoder {
             return s->SetObjectData(info);
         }
         if (name == nrbf::kEntryClass || name == nrbf::kMemberSaveClass)
-            Refuse("a lone " + name + " record is not a save value");
-        return DecodeRegistered(c, name);
+            Refuse("a lone " + std::string(name) + " record is not a save value");
+        return DecodeRegistered(c, std::string(name));
     }
 
     std::any DecodeRegistered(const FlatNode& c, const std::string& name) {

@@ -63,7 +63,7 @@ class Out {
             n >>= 7;
             p[used++] = n ? (b | 0x80) : b;
         } while (n);
-        std::memcpy(p + used, s.data(), s.size());
+        if (!s.empty()) std::memcpy(p + used, s.data(), s.size());
         size_ -= 5 - used;
     }
     std::vector<std::uint8_t> Take() const {
@@ -636,7 +636,7 @@ class SaveGraphWriter {
         out_.U8(static_cast<std::uint8_t>(type));
         if constexpr (std::is_same_v<T, bool>) {
             for (bool b : items) out_.U8(b ? 1 : 0);
-        } else {
+        } else if (!items.empty()) {
             std::memcpy(out_.Room(items.size() * sizeof(T)), items.data(),
                         items.size() * sizeof(T));
         }
