@@ -198,7 +198,7 @@ TEST_F(GameContentTest, TheFirstLevelRacesWithRealPhysics) {
     harness->StepSeconds(6);
     EXPECT_EQ(Errors(), 0) << ErrorText();
     const engine::Vector3 p = playerObject->transform()->position();
-    EXPECT_GT(p.z - startZ, 80.0f);  // rode on down the track...
+    EXPECT_GT(p.z - startZ, 80.0f);   // rode on down the track...
     EXPECT_FALSE(player->WasLose());  // ... on it, not through it or into a crash
     int moving = 0;
     for (auto* bot : rt().FindAll<gravelrun::EnemyMovement>()) moving += bot->_isMoving;
