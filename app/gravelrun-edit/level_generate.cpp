@@ -60,12 +60,30 @@ Json Points(const std::vector<Vector3>& v) {
     return a;
 }
 
-// The collider of a strip, the same geometry the renderer draws.
+// The collider of a strip: the road the renderer draws, and for rails a bank leaning out from
+// each edge rather than the drawn upright face, so a rider pressed against a rail in a bend slides
+// along it instead of wedging in the corner between road and rail.
 Json StripCollider(const std::vector<Vector3>& centre, float width, float railHeight) {
-    engine::MeshPtr m = engine::meshes::TrackStrip(centre, width, railHeight);
+    engine::MeshPtr m = engine::meshes::TrackStrip(centre, width, 0);
     Json vertices = Json::array(), triangles = Json::array();
     for (const Vector3& v : m->vertices) vertices.push_back(Vec(v));
     for (uint32_t i : m->indices) triangles.push_back(i);
+    if (railHeight > 0) {
+        const float hw = width * 0.5f, lean = railHeight * 0.6f;
+        for (int side : {-1, 1}) {
+            const std::vector<Vector3> foot = Offset(centre, side * hw, 0);
+            const std::vector<Vector3> top = Offset(centre, side * (hw + lean), railHeight);
+            const int64_t base = static_cast<int64_t>(vertices.size());
+            for (size_t i = 0; i < centre.size(); ++i) {
+                vertices.push_back(Vec(foot[i]));
+                vertices.push_back(Vec(top[i]));
+            }
+            for (int64_t i = 0; i + 1 < static_cast<int64_t>(centre.size()); ++i) {
+                const int64_t a0 = base + 2 * i, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+                for (int64_t v : {a0, a1, b1, a0, b1, b0}) triangles.push_back(v);
+            }
+        }
+    }
     return Json{{"vertices", vertices}, {"triangles", triangles}};
 }
 
