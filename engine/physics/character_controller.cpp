@@ -13,6 +13,11 @@
 namespace engine {
 namespace {
 
+// A surface whose normal is this near square to the motion is one being slid along, not one in
+// the way (cosine of the angle). The normal of a touching contact is only this exact: any closer
+// and a capsule sliding along a wall it touches meets the wall again at once and stops.
+constexpr float kAlongSurface = 1e-3f;
+
 // Closest solid hit of a capsule sweep that the controller's layer collides with, ignoring the
 // controller itself and surfaces it is moving away from or along.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
@@ -38,7 +43,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
             normalInWorldSpace
                 ? r.m_hitNormalLocal
                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(dir) >= -1e-6f * dir.length()) return 1;
+        if (n.dot(dir) >= -kAlongSurface * dir.length()) return 1;
         const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
         // Keep the world-space normal whatever space Bullet reported it in.
         m_hitNormalWorld = n.normalized();
