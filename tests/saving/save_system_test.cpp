@@ -121,7 +121,7 @@ TEST_F(SaveSystemTest, DamagedFilesAreMovedAsideAndTheOtherSavesLoadOn) {
         {"a valid stream of another shape", std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff"
                                                         "\x01\x00\x00\x00\x00\x00\x00\x00"
                                                         "\x06\x01\x00\x00\x00\x01x\x0b",
-                                                        27)},
+                                                        25)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
