@@ -15,6 +15,7 @@
 #include "engine/core/harness.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_builder.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
@@ -23,6 +24,7 @@
 #include "engine/input/input_module.h"
 #include "engine/packages/packages_module.h"
 #include "engine/physics/physics_module.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/render_module.h"
 #include "game/race/character.h"
 #include "game/race/enemy_movement.h"
@@ -31,6 +33,7 @@
 #include "game/race/race_module.h"
 #include "game/race/race_module_finish.h"
 #include "game/race/ragdoll.h"
+#include "mvvm/member_kinds.h"
 #include "scenes/scenes_module.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
@@ -203,6 +206,51 @@ TEST_F(GameContentTest, TheFirstLevelRacesWithRealPhysics) {
     int moving = 0;
     for (auto* bot : rt().FindAll<gravelrun::EnemyMovement>()) moving += bot->_isMoving;
     EXPECT_GE(moving, 3);  // the pack at the start woke up
+}
+
+TEST_F(GameContentTest, ARockOfTheLevelThrowsThePlayersBodyOnceAndEndsTheRace) {
+    // The first level with its player moved to just before its first rock.
+    Json level = ReadJson("scenes/level1.json");
+    int64_t obstacles = 0;
+    Json rock;
+    for (const Json& o : level["objects"]) {
+        if (o["name"] == "Obstacles") obstacles = o["id"];
+        if (rock.is_null() && o["name"] == "Rock" && o.value("parent", int64_t{0}) == obstacles)
+            rock = o;
+    }
+    ASSERT_FALSE(rock.is_null());
+    for (Json& o : level["objects"])
+        if (o["name"] == "Player" && !o.contains("parent"))
+            o["position"] = {rock["position"][0], rock["position"][1].get<float>() + 2.5f,
+                             rock["position"][2].get<float>() - 12};
+    engine::Scene* scene = rt().CreateScene("rock");
+    rt().SetActiveScene(scene);
+    engine::SceneBuilder builder("rock level");
+    ASSERT_TRUE(builder.Build(level, scene, nullptr, true));
+    builder.Finish();
+    int ends = 0;
+    auto* levelEnd = rt().assets().Load<brindle::mvvm::BoolEvent>("models/race.json#levelEnd");
+    ASSERT_NE(levelEnd, nullptr);
+    const engine::ListenerToken token = levelEnd->GenericInvoked().Add([&](bool won) {
+        EXPECT_FALSE(won);
+        ++ends;
+    });
+    harness->Step(1);
+    engine::SceneObject* playerObject = rt().FindObject("Player");
+    auto* player = playerObject->GetComponent<gravelrun::Character>();
+    auto* ragdoll = playerObject->GetComponentInChildren<gravelrun::Ragdoll>(true);
+    player->GetComponent<gravelrun::BaseInput>()->OnStartInput.Invoke();
+    harness->StepSeconds(3);
+    levelEnd->GenericInvoked().Remove(token);
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+    EXPECT_TRUE(player->WasLose());
+    EXPECT_EQ(ends, 1);
+    ASSERT_TRUE(ragdoll->_wasForce);
+    const int ignorePlayer = rt().buildSettings().LayerIndex("IgnorePlayer");
+    for (const auto& part : ragdoll->_ragdollParts) {
+        EXPECT_FALSE(part->RB->isKinematic());
+        EXPECT_EQ(part->sceneObject()->layer(), ignorePlayer);
+    }
 }
 
 }  // namespace
