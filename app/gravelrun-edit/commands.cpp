@@ -11,8 +11,18 @@ const std::vector<CommandEntry>& AllCommands() {
          "Write a level scene (track, obstacles, riders, way points, finish, camera rig, "
          "decorations) from a level description",
          &MakeLevelGenerateCommand},
-        // Content generators join here, each in a file of its own: finish-generate,
-        // finish-clear, placement-generate, placement-clear, level-generate.
+        {"finish-generate",
+         "Lay out a scene's finish block grid (Finish.Generate, after Finish.Clear) and write the "
+         "scene back",
+         &MakeFinishGenerateCommand},
+        {"finish-clear", "Remove a scene's finish block grid (Finish.Clear)",
+         &MakeFinishClearCommand},
+        {"placement-generate",
+         "Scatter a placement generator's decorations over the scene (PlacementGenerator.Generate "
+         "with a seed, after Clear) and write the scene back",
+         &MakePlacementGenerateCommand},
+        {"placement-clear", "Remove a placement generator's decorations (PlacementGenerator.Clear)",
+         &MakePlacementClearCommand},
     };
     return commands;
 }

@@ -31,5 +31,9 @@ const std::vector<CommandEntry>& AllCommands();
 
 std::unique_ptr<EditCommand> MakeGenerateInterfaceCommand();
 std::unique_ptr<EditCommand> MakeLevelGenerateCommand();
+std::unique_ptr<EditCommand> MakeFinishGenerateCommand();
+std::unique_ptr<EditCommand> MakeFinishClearCommand();
+std::unique_ptr<EditCommand> MakePlacementGenerateCommand();
+std::unique_ptr<EditCommand> MakePlacementClearCommand();
 
 }  // namespace gravelrun::edit
