@@ -40,6 +40,7 @@ CapturedIds CaptureTrees(const std::vector<engine::SceneObject*>& roots,
         j["name"] = o->name();
         if (up >= 0) j["parent"] = up;
         if (!o->activeSelf()) j["active"] = false;
+        if (!o->tag().empty()) j["tag"] = o->tag();
         const int layer = o->layer();
         if (layer != 0) {
             const bool named = layer < static_cast<int>(build.layers.size()) &&
