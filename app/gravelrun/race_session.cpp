@@ -1,5 +1,6 @@
 #include "race_session.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "engine/core/log.h"
@@ -180,20 +181,27 @@ void RaceSession::DrawOverlay() {
     if (!bound_) return;
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
+    // Formatted into fixed buffers: the overlay is drawn every frame and must not allocate.
+    char line[96];
     if (!ended_) {
-        engine::Overlay::Label({16, 12, 220, 36}, "<b>Place " + std::to_string(Place()) + "</b>",
-                               26);
-        engine::Overlay::Label({16, 48, 220, 28}, "Awards " + std::to_string(Awards()), 20);
+        std::snprintf(line, sizeof line, "<b>Place %d</b>", Place());
+        engine::Overlay::Label({16, 12, 220, 36}, line, 26);
+        std::snprintf(line, sizeof line, "Awards %d", Awards());
+        engine::Overlay::Label({16, 48, 220, 28}, line, 20);
         return;
     }
     const bool passed = won_ && endPlace_ <= kLastPassingPlace;
-    std::string title = won_ ? (passed ? "Finished " : "Finished, but ") : "Crashed";
-    if (won_) title += "in place " + std::to_string(endPlace_);
-    const std::string detail =
-        won_ ? "Bonus x" + std::to_string(Bonus()) + "   Awards " + std::to_string(Awards())
-             : "Awards " + std::to_string(Awards());
-    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f, 400, 44}, "<b>" + title + "</b>", 30);
-    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f + 48, 400, 30}, detail, 22);
+    if (won_)
+        std::snprintf(line, sizeof line, "<b>%s in place %d</b>",
+                      passed ? "Finished" : "Finished, but", endPlace_);
+    else
+        std::snprintf(line, sizeof line, "<b>Crashed</b>");
+    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f, 400, 44}, line, 30);
+    if (won_)
+        std::snprintf(line, sizeof line, "Bonus x%d   Awards %d", Bonus(), Awards());
+    else
+        std::snprintf(line, sizeof line, "Awards %d", Awards());
+    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f + 48, 400, 30}, line, 22);
     const bool clicked = engine::Overlay::Button({w * 0.5f - 110, h * 0.35f + 96, 220, 48},
                                                  passed ? "Next level" : "Try again", 22);
     if (clicked || engine::Input::anyKeyDown()) goOnAsked_ = true;
