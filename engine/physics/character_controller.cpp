@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_bridge.h"
+#include "engine/physics/capsule_sweep.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -65,11 +66,10 @@ btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
 
 bool CharacterController::Sweep(const Vector3& from, const Vector3& delta, float& fraction,
                                 Hit& hit) {
-    auto* shape = static_cast<btConvexShape*>(shape_.get());
+    const auto* shape = static_cast<const btCapsuleShape*>(shape_.get());
     const btVector3 a = ToBt(from), b = ToBt(from + delta);
     SweepCallback cb(a, b, object_.get(), collidingLayers_);
-    world_->impl().world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a),
-                                         btTransform(btQuaternion::getIdentity(), b), cb, 0);
+    SweepCapsule(world_->impl().world, *shape, a, b, cb);
     if (!cb.hasHit()) return false;
     fraction = cb.m_closestHitFraction;
     hit.collider = world_->impl().ColliderOf(cb.m_hitCollisionObject, cb.childIndex);
