@@ -4,6 +4,7 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -85,50 +86,118 @@ btScalar SegmentTriangleDistance(const btVector3& p, const btVector3& q, const b
     return btSqrt(best);
 }
 
-// Hands Bullet's per-triangle hits to the result callback the way convexSweepTest does, after
-// leaving out the triangles too far from the capsule's start to be met before the closest hit:
-// a capsule moved by a fraction f of the sweep is at most f times the sweep's length nearer.
-struct MeshSweep : btTriangleConvexcastCallback {
-    MeshSweep(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
-              btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* object,
-              const btBvhTriangleMeshShape& mesh, const btTransform& meshToWorld,
-              const btVector3& axisStart, const btVector3& axisEnd)
-        : btTriangleConvexcastCallback(&capsule, from, to, meshToWorld, mesh.getMargin()),
-          result(result),
-          object(object),
-          axisStart(axisStart),
-          axisEnd(axisEnd),
-          length((to.getOrigin() - from.getOrigin()).length()),
-          reach(std::max(capsule.getRadius(), capsule.getMargin()) + mesh.getMargin() +
-                kReachSlack) {}
+// A triangle a mesh sweep may meet, with how far the capsule must travel at least to meet it.
+struct Candidate {
+    btVector3 corners[3];
+    int part;
+    int index;
+    btScalar gap;
+};
 
-    btCollisionWorld::ConvexResultCallback& result;
-    const btCollisionObject* object;
+// A hit of one triangle, and where the triangle came in the mesh's own order.
+struct TriangleHit {
+    btVector3 normal;
+    btVector3 point;
+    btScalar fraction;
+    int part;
+    int index;
+    int order;
+};
+
+// Both reused from sweep to sweep, so that sweeping allocates nothing once they have grown.
+thread_local std::vector<Candidate> candidates;
+thread_local std::vector<TriangleHit> triangleHits;
+
+struct CandidateCollector : btTriangleCallback {
+    CandidateCollector(const btVector3& axisStart, const btVector3& axisEnd, btScalar reach)
+        : axisStart(axisStart), axisEnd(axisEnd), reach(reach) {}
     btVector3 axisStart, axisEnd;  // the capsule's axis at the start, in the mesh's space
-    btScalar length;
     btScalar reach;
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        const btScalar gap = SegmentTriangleDistance(axisStart, axisEnd, triangle) - reach;
-        // Written so that a degenerate triangle (a NaN distance) is still tested.
-        if (gap > length * result.m_closestHitFraction) return;
-        btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
-    }
-
-    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
-                       int partId, int triangleIndex) override {
-        if (fraction > result.m_closestHitFraction) return fraction;
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = partId;
-        info.m_triangleIndex = triangleIndex;
-        btCollisionWorld::LocalConvexResult r(object, &info, normal, point, fraction);
-        return result.addSingleResult(r, true);
+        btScalar gap = SegmentTriangleDistance(axisStart, axisEnd, triangle) - reach;
+        // A degenerate triangle has no distance; it is always tested.
+        if (!(gap == gap)) gap = -BT_LARGE_FLOAT;
+        candidates.push_back({{triangle[0], triangle[1], triangle[2]}, partId, triangleIndex, gap});
     }
 };
 
+// Bullet's test of one triangle, with its hit kept instead of reported.
+struct TriangleTest : btTriangleConvexcastCallback {
+    using btTriangleConvexcastCallback::btTriangleConvexcastCallback;
+    int order = 0;
+    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
+                       int partId, int triangleIndex) override {
+        triangleHits.push_back({normal, point, fraction, partId, triangleIndex, order});
+        return fraction;
+    }
+};
+
+// The mesh part of convexSweepTest, with the same outcome: Bullet tests every candidate
+// triangle and reports the hits in the mesh's order, the result keeping the last of the nearest
+// that count. Here the candidates are tested nearest first, those the capsule cannot reach
+// before the nearest counting hit so far are not tested at all (a capsule moved by a fraction f
+// of the sweep is at most f times the sweep's length nearer to anything), and the hits found are
+// reported in the mesh's order.
+void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
+               btCollisionObject* object, btBvhTriangleMeshShape& mesh,
+               CapsuleSweepResult& result) {
+    const btTransform& pose = object->getWorldTransform();
+    const btTransform toMesh = pose.inverse();
+    const btVector3 fromLocal = toMesh * from.getOrigin();
+    const btVector3 toLocal = toMesh * to.getOrigin();
+    const btVector3 halfAxis =
+        toMesh.getBasis() * (from.getBasis() * btVector3(0, capsule.getHalfHeight(), 0));
+    const btScalar reach =
+        std::max(capsule.getRadius(), capsule.getMargin()) + mesh.getMargin() + kReachSlack;
+    candidates.clear();
+    CandidateCollector collect(fromLocal - halfAxis, fromLocal + halfAxis, reach);
+    btVector3 boxMin, boxMax;
+    capsule.getAabb(btTransform(toMesh.getBasis() * to.getBasis()), boxMin, boxMax);
+    mesh.performConvexcast(&collect, fromLocal, toLocal, boxMin, boxMax);
+    if (candidates.empty()) return;
+
+    // Each triangle keeps its place in the mesh's order; the sort is by reach, then by place.
+    std::vector<Candidate>& list = candidates;
+    thread_local std::vector<int> byGap;
+    byGap.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) byGap[i] = static_cast<int>(i);
+    std::sort(byGap.begin(), byGap.end(), [&](int a, int b) {
+        return list[a].gap < list[b].gap || (list[a].gap == list[b].gap && a < b);
+    });
+
+    const btScalar length = (to.getOrigin() - from.getOrigin()).length();
+    const btScalar start = result.m_closestHitFraction;
+    btScalar nearest = start;
+    triangleHits.clear();
+    TriangleTest test(&capsule, from, to, pose, mesh.getMargin());
+    test.m_hitFraction = start;
+    test.m_allowedPenetration = 0;
+    for (const int i : byGap) {
+        Candidate& c = list[i];
+        if (c.gap > length * nearest) break;
+        const size_t before = triangleHits.size();
+        test.order = i;
+        test.btTriangleConvexcastCallback::processTriangle(c.corners, c.part, c.index);
+        for (size_t k = before; k < triangleHits.size(); ++k)
+            if (result.Counts(triangleHits[k].normal))
+                nearest = std::min(nearest, triangleHits[k].fraction);
+    }
+    std::sort(triangleHits.begin(), triangleHits.end(),
+              [](const TriangleHit& a, const TriangleHit& b) { return a.order < b.order; });
+    for (const TriangleHit& h : triangleHits) {
+        if (h.fraction > result.m_closestHitFraction) continue;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = h.part;
+        info.m_triangleIndex = h.index;
+        btCollisionWorld::LocalConvexResult r(object, &info, h.normal, h.point, h.fraction);
+        result.addSingleResult(r, true);
+    }
+}
+
 struct BroadphaseSweep : btBroadphaseRayCallback {
     BroadphaseSweep(btCollisionWorld& world, const btCapsuleShape& capsule, const btTransform& from,
-                    const btTransform& to, btCollisionWorld::ConvexResultCallback& result)
+                    const btTransform& to, CapsuleSweepResult& result)
         : world(world), capsule(capsule), from(from), to(to), result(result) {
         const btVector3 delta = to.getOrigin() - from.getOrigin();
         const btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
@@ -143,7 +212,7 @@ struct BroadphaseSweep : btBroadphaseRayCallback {
     const btCapsuleShape& capsule;
     const btTransform& from;
     const btTransform& to;
-    btCollisionWorld::ConvexResultCallback& result;
+    CapsuleSweepResult& result;
 
     bool process(const btBroadphaseProxy* proxy) override {
         // Nothing is nearer than a hit at the very start.
@@ -156,19 +225,7 @@ struct BroadphaseSweep : btBroadphaseRayCallback {
             btCollisionWorld::objectQuerySingle(&capsule, from, to, object, shape, pose, result, 0);
             return true;
         }
-        auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
-        const btTransform toMesh = pose.inverse();
-        const btVector3 fromLocal = toMesh * from.getOrigin();
-        const btVector3 toLocal = toMesh * to.getOrigin();
-        const btVector3 halfAxis =
-            toMesh.getBasis() * (from.getBasis() * btVector3(0, capsule.getHalfHeight(), 0));
-        MeshSweep sweep(capsule, from, to, result, object, *mesh, pose, fromLocal - halfAxis,
-                        fromLocal + halfAxis);
-        sweep.m_hitFraction = result.m_closestHitFraction;
-        sweep.m_allowedPenetration = 0;
-        btVector3 boxMin, boxMax;
-        capsule.getAabb(btTransform(toMesh.getBasis() * to.getBasis()), boxMin, boxMax);
-        mesh->performConvexcast(&sweep, fromLocal, toLocal, boxMin, boxMax);
+        SweepMesh(capsule, from, to, object, *static_cast<btBvhTriangleMeshShape*>(shape), result);
         return true;
     }
 };
@@ -176,7 +233,7 @@ struct BroadphaseSweep : btBroadphaseRayCallback {
 }  // namespace
 
 void SweepCapsule(btCollisionWorld& world, const btCapsuleShape& capsule, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::ConvexResultCallback& result) {
+                  const btVector3& to, CapsuleSweepResult& result) {
     const btTransform start(btQuaternion::getIdentity(), from);
     const btTransform end(btQuaternion::getIdentity(), to);
     // The broadphase box of the cast shape, as convexSweepTest computes it.

@@ -1,13 +1,23 @@
 #pragma once
-// Internal to engine/physics: the character controller's capsule sweep. It gives the same hits as
-// btCollisionWorld::convexSweepTest, but against triangle meshes it leaves out the triangles the
-// capsule cannot reach before the closest hit found so far, which most of a terrain's candidate
-// triangles are: each one left out saves a full continuous collision test.
+// Internal to engine/physics: the character controller's capsule sweep. It gives the same hit as
+// btCollisionWorld::convexSweepTest, but against a triangle mesh it tests the candidate triangles
+// nearest first and leaves out those the capsule cannot reach before the nearest hit found so
+// far, which most of a terrain's candidates are: each one left out saves Bullet's continuous
+// collision test of it.
 #include "engine/physics/bullet_bridge.h"
 
 namespace engine {
 
+// The closest hit of a sweep among those on a surface that counts.
+struct CapsuleSweepResult : btCollisionWorld::ClosestConvexResultCallback {
+    using ClosestConvexResultCallback::ClosestConvexResultCallback;
+    // Whether a hit on a surface with this world-space normal counts. addSingleResult must leave
+    // the result as it is for a hit that does not, and keep the others as the closest-hit
+    // callback does.
+    virtual bool Counts(const btVector3& normal) const = 0;
+};
+
 void SweepCapsule(btCollisionWorld& world, const btCapsuleShape& capsule, const btVector3& from,
-                  const btVector3& to, btCollisionWorld::ConvexResultCallback& result);
+                  const btVector3& to, CapsuleSweepResult& result);
 
 }  // namespace engine

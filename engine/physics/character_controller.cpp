@@ -21,10 +21,10 @@ constexpr float kAlongSurface = 1e-3f;
 
 // Closest solid hit of a capsule sweep that the controller's layer collides with, ignoring the
 // controller itself and surfaces it is moving away from or along.
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+struct SweepCallback : CapsuleSweepResult {
     SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
                   uint32_t layers)
-        : ClosestConvexResultCallback(from, to), self(self), layers(layers), dir(to - from) {}
+        : CapsuleSweepResult(from, to), self(self), layers(layers), dir(to - from) {}
     const btCollisionObject* self;
     uint32_t layers;
     btVector3 dir;
@@ -38,13 +38,16 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         if (l->kind == LinkKind::Body && l->children.empty()) return false;
         return (layers >> l->layer) & 1u;
     }
+    bool Counts(const btVector3& n) const override {
+        return n.dot(dir) < -kAlongSurface * dir.length();
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                              bool normalInWorldSpace) override {
         const btVector3 n =
             normalInWorldSpace
                 ? r.m_hitNormalLocal
                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (n.dot(dir) >= -kAlongSurface * dir.length()) return 1;
+        if (!Counts(n)) return 1;
         const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
         // Keep the world-space normal whatever space Bullet reported it in.
         m_hitNormalWorld = n.normalized();

@@ -12,13 +12,14 @@
 namespace engine {
 namespace {
 
-struct Recorder : btCollisionWorld::ClosestConvexResultCallback {
-    Recorder(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+struct Recorder : CapsuleSweepResult {
+    Recorder(const btVector3& from, const btVector3& to) : CapsuleSweepResult(from, to) {}
     int triangle = -1;
     btVector3 dir = m_convexToWorld - m_convexFromWorld;
+    // Like the controller: surfaces moved along or away from do not count.
+    bool Counts(const btVector3& n) const override { return n.dot(dir) < -1e-3f * dir.length(); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
-        // Like the controller: surfaces moved along or away from do not count.
-        if (r.m_hitNormalLocal.dot(dir) >= -1e-3f * dir.length()) return 1;
+        if (!Counts(r.m_hitNormalLocal)) return 1;
         triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, worldNormal);
     }
