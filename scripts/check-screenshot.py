@@ -63,8 +63,8 @@ def main():
         print(f"screenshot looks blank: {len(colours)} distinct colours")
         return 1
     failed = 0
-    for spec in sys.argv[2:]:
-        where, want = spec.split("=")
+    for check in sys.argv[2:]:
+        where, want = check.split("=")
         x, y = (int(v) for v in where.split(","))
         want = bytes.fromhex(want.lstrip("#"))
         got = bytes(rows[y][x * channels:x * channels + 3])

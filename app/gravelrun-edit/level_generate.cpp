@@ -273,8 +273,8 @@ class LevelGenerateCommand final : public EditCommand {
         const int64_t decoId = decoRoot["id"].get<int64_t>();
         const float halfTrack = d.width * 0.5f + 2.5f;
         const float halfLand = d.terrainWidth * 0.5f - 4;
-        for (const Json& spec : d.decorations) {
-            const std::string name = spec.value("name", std::string("Decoration"));
+        for (const Json& decoration : d.decorations) {
+            const std::string name = decoration.value("name", std::string("Decoration"));
             for (float z0 = 0; z0 < L.Length(); z0 += d.decorationSection) {
                 const float z1 = std::min(z0 + d.decorationSection, L.Length());
                 float xMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
@@ -285,8 +285,8 @@ class LevelGenerateCommand final : public EditCommand {
                         yMax = std::max(yMax, c.y);
                     }
                 for (int side : {-1, 1}) {
-                    Json fields = spec.value("fields", Json::object());
-                    fields["_template"] = {{"asset", spec.value("template", std::string())}};
+                    Json fields = decoration.value("fields", Json::object());
+                    fields["_template"] = {{"asset", decoration.value("template", std::string())}};
                     fields["GenerationName"] = name;
                     fields["_targetLayer"] = Json::array({"Terrain"});
                     fields["_maxHeight"] = yMax + 60;
