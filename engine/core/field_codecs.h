@@ -249,14 +249,19 @@ struct FieldCodec<std::string> : PlainCodecOps<std::string> {
     static Json Write(const std::string& v, WriteContext&) { return v; }
 };
 
-// Float vectors.
-template <int N>
-struct FloatVectorCodec : PlainCodecOps<glm::vec<N, float, glm::defaultp>> {
-    using V = glm::vec<N, float, glm::defaultp>;
+// Float and integer vectors: [x, y, ...] or {"x": ..., "y": ...}.
+template <class T, int N>
+struct VectorCodec : PlainCodecOps<glm::vec<N, T, glm::defaultp>> {
+    using V = glm::vec<N, T, glm::defaultp>;
     static bool Read(const Json& j, V& v, ReadContext& ctx) {
         static const char* const names[] = {"x", "y", "z", "w"};
-        float tmp[4];
-        if (!codec::ReadFloats(j, tmp, N, names, ctx)) return false;
+        T tmp[4];
+        bool ok;
+        if constexpr (std::is_same_v<T, float>)
+            ok = codec::ReadFloats(j, tmp, N, names, ctx);
+        else
+            ok = codec::ReadInts(j, tmp, N, names, ctx);
+        if (!ok) return false;
         for (int i = 0; i < N; ++i) v[i] = tmp[i];
         return true;
     }
@@ -267,32 +272,15 @@ struct FloatVectorCodec : PlainCodecOps<glm::vec<N, float, glm::defaultp>> {
     }
 };
 template <>
-struct FieldCodec<Vector2> : FloatVectorCodec<2> {};
+struct FieldCodec<Vector2> : VectorCodec<float, 2> {};
 template <>
-struct FieldCodec<Vector3> : FloatVectorCodec<3> {};
+struct FieldCodec<Vector3> : VectorCodec<float, 3> {};
 template <>
-struct FieldCodec<Vector4> : FloatVectorCodec<4> {};
-
-template <int N>
-struct IntVectorCodec : PlainCodecOps<glm::vec<N, int, glm::defaultp>> {
-    using V = glm::vec<N, int, glm::defaultp>;
-    static bool Read(const Json& j, V& v, ReadContext& ctx) {
-        static const char* const names[] = {"x", "y", "z", "w"};
-        int tmp[4];
-        if (!codec::ReadInts(j, tmp, N, names, ctx)) return false;
-        for (int i = 0; i < N; ++i) v[i] = tmp[i];
-        return true;
-    }
-    static Json Write(const V& v, WriteContext&) {
-        Json a = Json::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
-        return a;
-    }
-};
+struct FieldCodec<Vector4> : VectorCodec<float, 4> {};
 template <>
-struct FieldCodec<Vector2Int> : IntVectorCodec<2> {};
+struct FieldCodec<Vector2Int> : VectorCodec<int, 2> {};
 template <>
-struct FieldCodec<Vector3Int> : IntVectorCodec<3> {};
+struct FieldCodec<Vector3Int> : VectorCodec<int, 3> {};
 
 template <>
 struct FieldCodec<Quaternion> : PlainCodecOps<Quaternion> {
