@@ -13,6 +13,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/files.h"
 #include "engine/core/harness.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_builder.h"
@@ -60,6 +61,9 @@ std::vector<std::string> BuildScenes() {
 class GameContentTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Bots jitter their speeds from the program's generators: a fixed seed makes each race
+        // here the same every run.
+        engine::Random::SetProgramSeed(7);
         engine::RuntimeConfig config;
         config.fixedFrameStep = 0.02f;
         harness = std::make_unique<engine::Harness>(kAssets, config);
@@ -77,6 +81,8 @@ class GameContentTest : public ::testing::Test {
         // The physics settings asset of the game: the layer matrix the riders rely on.
         rt().assets().LoadFile("settings/Physics.json");
     }
+
+    void TearDown() override { engine::Random::SetProgramSeed(std::nullopt); }
 
     engine::Runtime& rt() { return harness->runtime(); }
     int Errors() const {
