@@ -15,7 +15,7 @@
 #include "engine/core/scene_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/packages/packages_module.h"
+#include "packages/packages_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_module.h"

@@ -28,7 +28,7 @@
 #include "engine/core/template.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_module.h"
-#include "engine/packages/packages_module.h"
+#include "packages/packages_module.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"

@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "game/race/tap_tic.h"
 

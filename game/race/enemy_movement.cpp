@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/packages/tweens.h"
+#include "packages/tweens.h"
 #include "engine/render/particle_system.h"
 #include "game/race/character.h"
 #include "game/race/enemy_points.h"

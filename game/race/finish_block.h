@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/packages/tweens.h"
+#include "packages/tweens.h"
 #include "mvvm/member_references.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"

@@ -2,7 +2,7 @@
 // The haptics service: plays a pulse only while the player's haptics switch is on, and throttles
 // pulses asked for on every physics step (gravel, trampolines) to one per `_tapticDelay` seconds.
 #include "engine/core/object.h"
-#include "engine/packages/haptics.h"
+#include "packages/haptics.h"
 #include "game/race/scene_singleton.h"
 #include "mvvm/member_references.h"
 

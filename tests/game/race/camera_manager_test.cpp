@@ -1,7 +1,7 @@
 // The race camera: views by priority, the culling mask switched at once or by a delayed task,
 // the sideways swing, and the flight routine's phases and waits around a real controller.
 #include "game/race/camera_manager.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "game/race/race_module_finish.h"
 #include "race_fixture.h"

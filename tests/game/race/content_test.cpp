@@ -23,7 +23,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_module.h"
-#include "engine/packages/packages_module.h"
+#include "packages/packages_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_module.h"

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
 #include "engine/core/object.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/virtual_camera.h"
 
 namespace engine::packages {
 

@@ -1,4 +1,4 @@
-#include "engine/packages/tweens.h"
+#include "packages/tweens.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/packages/tween_facade_modules.h"
+#include "packages/tween_facade_modules.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "tweening/base_tween_data.h"

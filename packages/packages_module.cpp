@@ -1,14 +1,14 @@
-#include "engine/packages/packages_module.h"
+#include "packages/packages_module.h"
 
 #include <string>
 
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/packages/camera_brain.h"
-#include "engine/packages/haptics.h"
-#include "engine/packages/path.h"
-#include "engine/packages/tweens.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/camera_brain.h"
+#include "packages/haptics.h"
+#include "packages/path.h"
+#include "packages/tweens.h"
+#include "packages/virtual_camera.h"
 
 namespace engine::packages {
 

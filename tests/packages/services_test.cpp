@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/type_registry.h"
-#include "engine/packages/analytics.h"
-#include "engine/packages/haptics.h"
-#include "engine/packages/packages_module.h"
-#include "engine/packages/path.h"
-#include "engine/packages/tweens.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/analytics.h"
+#include "packages/haptics.h"
+#include "packages/packages_module.h"
+#include "packages/path.h"
+#include "packages/tweens.h"
+#include "packages/virtual_camera.h"
 #include "packages_fixture.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "engine/packages/haptics.h"
+#include "packages/haptics.h"
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"

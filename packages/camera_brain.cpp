@@ -1,4 +1,4 @@
-#include "engine/packages/camera_brain.h"
+#include "packages/camera_brain.h"
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -1,4 +1,4 @@
-#include "engine/packages/path.h"
+#include "packages/path.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "engine/packages/tween_facade_modules.h"
+#include "packages/tween_facade_modules.h"
 
 #include <exception>
 #include <string>

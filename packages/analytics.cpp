@@ -1,4 +1,4 @@
-#include "engine/packages/analytics.h"
+#include "packages/analytics.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/packages/camera_brain.h"
-#include "engine/packages/virtual_camera.h"
+#include "packages/camera_brain.h"
+#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "packages_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/packages/tweens.h"
+#include "packages/tweens.h"
 #include "engine/ui/canvas.h"
 #include "packages_fixture.h"
 #include "tweening/tween_engines.h"

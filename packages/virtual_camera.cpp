@@ -1,4 +1,4 @@
-#include "engine/packages/virtual_camera.h"
+#include "packages/virtual_camera.h"
 
 #include <algorithm>
 
