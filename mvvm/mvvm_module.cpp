@@ -4,6 +4,8 @@
 
 #include "core/core_module.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "mvvm/binding_util.h"
 #include "mvvm/collection_property.h"
 #include "mvvm/component_reference.h"
@@ -14,6 +16,7 @@
 #include "mvvm/events_hub.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
+#include "mvvm/progress_bar_applicator.h"
 #include "mvvm/value_provider.h"
 
 namespace brindle::mvvm {
@@ -191,6 +194,28 @@ void RegisterTypes(engine::TypeRegistry& reg) {
                                                            kMVVMAssembly)
         .Field("_events", &MVVMEventInvokeButton::_events, {engine::Attribute("AcceptAllEvents")})
         .Method("Invoke", &MVVMEventInvokeButton::Invoke);
+
+    reg.Register<DataModelApplicator::LerpSettings>(Name("DataModelApplicator+LerpSettings"),
+                                                    kMVVMAssembly)
+        .Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime)
+        .Field("smoothEase", &DataModelApplicator::LerpSettings::smoothEase)
+        .Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);
+    reg.Register<DataModelApplicator, engine::Component>(Name("DataModelApplicator"),
+                                                         kMVVMAssembly);
+    reg.Enum<ProgressBarApplicator::Mode>(Name("ProgressBarApplicator+Mode"), kMVVMAssembly,
+                                          {{"Slider", 0}, {"ImageFill", 1}});
+    reg.Register<ProgressBarApplicator, DataModelApplicator>(Name("ProgressBarApplicator"),
+                                                             kMVVMAssembly)
+        .Field("_mode", &ProgressBarApplicator::_mode)
+        .Field("_slider", &ProgressBarApplicator::_slider)
+        .Field("_image", &ProgressBarApplicator::_image)
+        .Field("_value", &ProgressBarApplicator::_value)
+        .Field("_minValue", &ProgressBarApplicator::_minValue)
+        .Field("_maxValue", &ProgressBarApplicator::_maxValue)
+        .Field("_lerpColor", &ProgressBarApplicator::_lerpColor)
+        .Field("_targetGraphic", &ProgressBarApplicator::_targetGraphic)
+        .Field("_gradient", &ProgressBarApplicator::_gradient)
+        .Field("_lerpSettings", &ProgressBarApplicator::_lerpSettings);
 }
 
 }  // namespace brindle::mvvm

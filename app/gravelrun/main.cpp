@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/ui/presentation.h"
 #include "input_script.h"
 #include "modules.h"
@@ -29,15 +30,19 @@ std::string AssetsDirectory(const gravelrun::Options& o) {
     return "assets";
 }
 
-// Frame pacing of windowed runs: the wall-clock step of each frame, sleeping down to the target
-// rate when vsync does not already hold it there.
+// Frame pacing of windowed runs: the wall-clock step of each frame, sleeping down to the engine's
+// target frame rate (read every frame, so a component that changes it takes effect at once) when
+// vsync does not already hold it there. No target (0 or less) leaves the pace to vsync.
 class FrameClock {
   public:
-    explicit FrameClock(int fps) : period_(1.0 / fps), last_(Clock::now()) {}
+    FrameClock() : last_(Clock::now()) {}
     float Tick() {
-        const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(period_));
-        if (Clock::now() < target) std::this_thread::sleep_until(target);
+        const int fps = engine::Time::targetFrameRate();
+        if (fps > 0) {
+            const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(1.0 / fps));
+            if (Clock::now() < target) std::this_thread::sleep_until(target);
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
@@ -46,7 +51,6 @@ class FrameClock {
 
   private:
     using Clock = std::chrono::steady_clock;
-    double period_;
     Clock::time_point last_;
 };
 
@@ -158,7 +162,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
                 status = 2;
             }
-            FrameClock clock(options.fps);
+            FrameClock clock;
             int64_t frames = 0;
             while (status == 0 && !runtime.quitRequested() &&
                    (!options.frames || frames < *options.frames)) {

@@ -117,6 +117,9 @@ Graphic* UiSystem::HitTest(Vector2 p) const {
     for (auto it = drawOrder_.rbegin(); it != drawOrder_.rend(); ++it) {
         Graphic* g = *it;
         if (!g->_raycastTarget || !g->groupsBlock_ || !g->isActiveAndEnabled()) continue;
+        // What cannot be seen cannot be pressed: a faded-out screen or a transparent image left
+        // over the game would otherwise swallow every touch meant for what lies below.
+        if (g->drawColor().a <= 0) continue;
         const RectTransform* rt = g->GetComponent<RectTransform>();
         if (!rt) continue;
         if (rt->screenRect().Contains(p)) return g;

@@ -19,7 +19,8 @@ class UiSystem {
   public:
     // Lays out every enabled canvas for a screen of this size (pixels).
     void Layout(Vector2 screenSize);
-    // The front-most graphic under a screen point that takes pointer hits; null when none.
+    // The front-most graphic under a screen point that takes pointer hits (a raycast target, not
+    // fully transparent, in groups that block raycasts); null when none.
     Graphic* HitTest(Vector2 screenPoint) const;
     // The control a hit on `g` goes to: the nearest enabled selectable on it or above it.
     static Selectable* HandlerOf(const Graphic* g);

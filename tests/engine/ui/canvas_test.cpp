@@ -211,6 +211,33 @@ TEST_F(CanvasTest, JoystickIgnoresPressesThatLandOnTheInterface) {
     EXPECT_TRUE(joystick->isActive());
 }
 
+TEST_F(CanvasTest, WhatCannotBeSeenTakesNoPresses) {
+    // A full-screen cover over a button and the joystick: a black fade at alpha 0, then an image
+    // whose own colour is transparent. Neither may swallow the first touch.
+    SceneObject* buttonObj = Box("Button", canvasObj, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    buttonObj->AddComponent<Button>();
+    SceneObject* cover = Box("Cover", canvasObj, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* coverGroup = cover->AddComponent<CanvasGroup>();
+    auto* joystick = SceneObject::Create("Joystick")->AddComponent<FloatingJoystick>();
+    auto& ui = presentation->ui();
+    runtime->Frame();
+    EXPECT_EQ(ui.HitTest({100, 100}), cover->GetComponent<Image>());  // seen, so it takes hits
+
+    coverGroup->set_alpha(0);
+    runtime->Frame();
+    EXPECT_EQ(ui.HitTest({100, 100}), buttonObj->GetComponent<Image>());
+    coverGroup->set_alpha(1);
+    cover->GetComponent<Image>()->set_color({0, 0, 0, 0});
+    runtime->Frame();
+    EXPECT_EQ(ui.HitTest({100, 100}), buttonObj->GetComponent<Image>());
+    EXPECT_EQ(ui.HitTest({540, 960}), nullptr);
+    InputInjector::PointerDown({540, 960});
+    runtime->Frame();
+    EXPECT_TRUE(joystick->isActive());
+    InputInjector::PointerUp({540, 960});
+    runtime->Frame();
+}
+
 TEST_F(CanvasTest, OverlayButtonClicksOnlyWhenPressedAndReleasedInside) {
     const Rect r{10, 10, 200, 60};  // top-left origin
     int clicks = 0;

@@ -1,0 +1,32 @@
+#include "mvvm/data_model_applicator.h"
+
+#include "engine/core/time.h"
+#include "mvvm/data_model_binder.h"
+
+namespace brindle::mvvm {
+
+DataModelBinder* DataModelApplicator::Binder() const {
+    return static_cast<DataModelBinder*>(binder_.get());
+}
+
+void DataModelApplicator::SetBinder(DataModelBinder* binder) {
+    binder_ = engine::Ref<engine::Component>(binder);
+}
+
+DataModel* DataModelApplicator::CurrentDataModel() const {
+    DataModelBinder* b = Binder();
+    return b ? b->CurrentModel() : nullptr;
+}
+
+void DataModelApplicator::RefreshBinder() {
+    if (DataModelBinder* binder = GetComponentInParent<DataModelBinder>())
+        binder->Refresh();
+    else
+        SetBinder(nullptr);
+}
+
+float DataModelApplicator::SmoothingDelta(const LerpSettings& settings) {
+    return settings.ignoreTimescale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+}
+
+}  // namespace brindle::mvvm
