@@ -5,14 +5,15 @@
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_module.h"
-#include "packages/packages_module.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
 #include "game/race/autopilot_module.h"
 #include "game/race/race_module.h"
 #include "game/race/race_module_finish.h"
+#include "game/ui/ui_module.h"
 #include "mvvm/mvvm_module.h"
+#include "packages/packages_module.h"
 #include "saving/saving_module.h"
 #include "scenes/scenes_module.h"
 #include "tweening/tweening_module.h"
@@ -35,6 +36,7 @@ void RegisterModules(engine::Runtime& runtime) {
     gravelrun::race::RegisterTypes(types);
     gravelrun::race::RegisterFinishTypes(types);
     gravelrun::race::RegisterAutopilotTypes(types);
+    gravelrun::ui::RegisterTypes(types);
 
     brindle::core::RegisterStartupHooks(runtime);
     brindle::tweening::RegisterStartupHooks(runtime);

@@ -1,18 +1,34 @@
 #include "game/ui/ui_module.h"
 
+#include <string>
+
 #include "engine/core/type_registry.h"
+#include "game/ui/save_when_changed.h"
 #include "game/ui/shop_interface.h"
 #include "mvvm/mvvm_module.h"
 
 namespace gravelrun::ui {
 
+namespace {
+
+std::string Name(const char* shortName) {
+    return std::string("gravelrun.UI.") + shortName;
+}
+
+}  // namespace
+
 void RegisterTypes(engine::TypeRegistry& reg) {
     brindle::mvvm::RegisterTypes(reg);
+    using engine::Component;
 
     // Stored as a field of a shop item: only its model is kept; the references are refilled from
     // it when read (see the interface's field codec).
     reg.Register<ShopInterface>("gravelrun.ShopInterface", kGameUiAssembly)
         .Field("_model", &ShopInterface::_model);
+
+    reg.Register<SaveWhenChanged, Component>(Name("SaveWhenChanged"), kGameUiAssembly)
+        .Field("_watched", &SaveWhenChanged::_watched)
+        .Field("_save", &SaveWhenChanged::_save);
 }
 
 }  // namespace gravelrun::ui

@@ -113,8 +113,9 @@ TEST_F(GameContentTest, EverySceneOfTheBuildAndEveryTemplateLoadsWithoutAnError)
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scenes/demo.json"), scenes.end());
     for (const std::string& s : scenes) {
         // The boot scene's component starts the level flow (the level flow's own tests cover it);
-        // the demo scene is the renderer's.
-        if (s == "scenes/boot.json" || s == "scenes/demo.json") continue;
+        // the demo scene is the renderer's; the interface scene is loaded by the interface's tests.
+        if (s == "scenes/boot.json" || s == "scenes/demo.json" || s == "scenes/interface.json")
+            continue;
         SCOPED_TRACE(s);
         Load(s);
         harness->Step(2);
