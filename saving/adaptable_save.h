@@ -14,8 +14,8 @@ namespace brindle::saving {
 
 struct AdaptableSaveEntry {
     AdaptableSaveEntry() = default;
-    AdaptableSaveEntry(std::string key, std::any value)
-        : key(std::move(key)), value(std::move(value)) {}
+    AdaptableSaveEntry(std::string entryKey, std::any entryValue)
+        : key(std::move(entryKey)), value(std::move(entryValue)) {}
     std::string key;
     std::any value;
 };

@@ -29,20 +29,20 @@ class NestedAssetParent : public NestedAssetParentBase {
 
 // Names the list field whose entries the editor stores as sub-assets.
 struct NestedAssetParentAttribute {
-    explicit NestedAssetParentAttribute(std::string childsPropertyName)
-        : childsPropertyName(std::move(childsPropertyName)) {}
+    explicit NestedAssetParentAttribute(std::string propertyName)
+        : childsPropertyName(std::move(propertyName)) {}
     std::string childsPropertyName;
 };
 
 struct NestedAssetParentSettingsAttribute {
     NestedAssetParentSettingsAttribute() = default;
-    NestedAssetParentSettingsAttribute(bool allowExport, bool allowImport)
-        : allowExport(allowExport), allowImport(allowImport) {}
-    NestedAssetParentSettingsAttribute(bool allowExport, bool allowImport,
-                                       std::vector<std::type_index> excludeChildTypes)
-        : allowExport(allowExport),
-          allowImport(allowImport),
-          excludeChildTypes(std::move(excludeChildTypes)) {}
+    NestedAssetParentSettingsAttribute(bool exportable, bool importable)
+        : allowExport(exportable), allowImport(importable) {}
+    NestedAssetParentSettingsAttribute(bool exportable, bool importable,
+                                       std::vector<std::type_index> excludedChildTypes)
+        : allowExport(exportable),
+          allowImport(importable),
+          excludeChildTypes(std::move(excludedChildTypes)) {}
 
     bool allowExport = false;
     bool allowImport = false;

@@ -110,7 +110,7 @@ class LinearResolver : public WorldGraphResolver {
         bool infinite_;
     };
 
-    explicit LinearResolver(WorldGraph* graph) : WorldGraphResolver(graph) {}
+    explicit LinearResolver(WorldGraph* worldGraph) : WorldGraphResolver(worldGraph) {}
 
     ResolveResult ResolveNext(SceneHandle* startFrom) const override;
     ResolveResult ResolvePrevious(SceneHandle* startFrom) const override;

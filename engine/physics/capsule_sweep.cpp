@@ -109,8 +109,8 @@ thread_local std::vector<Candidate> candidates;
 thread_local std::vector<TriangleHit> triangleHits;
 
 struct CandidateCollector : btTriangleCallback {
-    CandidateCollector(const btVector3& axisStart, const btVector3& axisEnd, btScalar reach)
-        : axisStart(axisStart), axisEnd(axisEnd), reach(reach) {}
+    CandidateCollector(const btVector3& start, const btVector3& end, btScalar within)
+        : axisStart(start), axisEnd(end), reach(within) {}
     btVector3 axisStart, axisEnd;  // the capsule's axis at the start, in the mesh's space
     btScalar reach;
 
@@ -196,10 +196,10 @@ void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btT
 }
 
 struct BroadphaseSweep : btBroadphaseRayCallback {
-    BroadphaseSweep(btCollisionWorld& world, const btCapsuleShape& capsule, const btTransform& from,
-                    const btTransform& to, CapsuleSweepResult& result)
-        : world(world), capsule(capsule), from(from), to(to), result(result) {
-        const btVector3 delta = to.getOrigin() - from.getOrigin();
+    BroadphaseSweep(btCollisionWorld& sweptWorld, const btCapsuleShape& sweptCapsule,
+                    const btTransform& start, const btTransform& end, CapsuleSweepResult& hits)
+        : world(sweptWorld), capsule(sweptCapsule), from(start), to(end), result(hits) {
+        const btVector3 delta = end.getOrigin() - start.getOrigin();
         const btVector3 dir = delta.fuzzyZero() ? btVector3(0, 0, 0) : delta.normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];

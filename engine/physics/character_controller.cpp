@@ -22,9 +22,9 @@ constexpr float kAlongSurface = 1e-3f;
 // Closest solid hit of a capsule sweep that the controller's layer collides with, ignoring the
 // controller itself and surfaces it is moving away from or along.
 struct SweepCallback : CapsuleSweepResult {
-    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
-                  uint32_t layers)
-        : CapsuleSweepResult(from, to), self(self), layers(layers), dir(to - from) {}
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignored,
+                  uint32_t layerMask)
+        : CapsuleSweepResult(from, to), self(ignored), layers(layerMask), dir(to - from) {}
     const btCollisionObject* self;
     uint32_t layers;
     btVector3 dir;

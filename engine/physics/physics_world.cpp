@@ -754,8 +754,8 @@ void PhysicsWorldImpl::DeliverExitsOf(Collider* c) {
 
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
-        : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t layerMask, bool hitTriggers)
+        : ClosestRayResultCallback(from, to), mask(layerMask), triggers(hitTriggers) {}
     uint32_t mask;
     bool triggers;
     int childIndex = -1;
