@@ -8,8 +8,11 @@
 // Objects are constructed and destroyed as usual; only their storage is reused, after their last
 // owner (strong or weak) has let go.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+
+#include "engine/core/assert.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -49,6 +52,8 @@ class BlockPool {
     }
     static void Give(void* p) {
         FreeBlock*& head = Head();
+        // A block of another pool (or not from a pool at all) would corrupt this one's layout.
+        GR_ASSERT(reinterpret_cast<uintptr_t>(p) % kCacheLine == Offset);
         FreeBlock* b = static_cast<FreeBlock*>(p);
         b->next = head;
         head = b;
