@@ -118,10 +118,13 @@ class DataModelCollectionProperty : public GenericDataModelProperty<T>,
             if (EqualityComparer::Default.Equals(_value[i], item)) return static_cast<int>(i);
         return -1;
     }
+    // The item is copied first: it may be one of this list's own items, which the insertion
+    // moves or frees.
     void Insert(int index, ParamOf<T> item) override {
         detail::CheckIndex(index, _value.size(), true);
-        _value.insert(_value.begin() + index, item);
-        _itemAdded.Invoke(item);
+        const T added = item;
+        _value.insert(_value.begin() + index, added);
+        _itemAdded.Invoke(added);
         InvokeUpdate();
     }
     void RemoveAt(int index) override {
@@ -134,8 +137,9 @@ class DataModelCollectionProperty : public GenericDataModelProperty<T>,
     int Count() const override { return static_cast<int>(_value.size()); }
     bool IsReadOnly() const override { return false; }
     void Add(ParamOf<T> item) override {
-        _value.push_back(item);
-        _itemAdded.Invoke(item);
+        const T added = item;
+        _value.push_back(added);
+        _itemAdded.Invoke(added);
         InvokeUpdate();
     }
     // Last item first, each announced as it goes; the whole-list listeners once at the end.

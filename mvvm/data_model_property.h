@@ -80,14 +80,11 @@ class DataModelProperty : public GenericDataModelProperty<T>, public virtual IDa
     const T& GetValue() const override { return _value; }
     CallbackList<ValueChangedCallback<T>>& ValueChanged() override { return _valueChanged; }
 
-    // Old and new are both the current value.
+    // Old and new are both the current value. The old value is a copy: an untyped listener may
+    // write the property before the typed ones run.
     void InvokeUpdate() override {
-        if constexpr (std::is_scalar_v<T>) {
-            InvokeUpdate(_value);
-        } else {
-            const T current = _value;
-            InvokeUpdate(current);
-        }
+        const T current = _value;
+        InvokeUpdate(current);
     }
 
     // "Default value is used whenever SetState called, and if data for this member is abscent."

@@ -5,6 +5,7 @@
 // update together at the front of the object (one or two cache lines per tween and frame).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "tweening/tween_delegates.h"
 
@@ -36,6 +37,8 @@ class ITween : public std::enable_shared_from_this<ITween> {
     virtual void Complete() = 0;
     virtual void Push(UpdateType updateType) = 0;
     virtual void Dispose() = 0;
+    // What the tween is, for messages about it ("tween of 1.5 s with 2 modules").
+    virtual std::string Describe() const = 0;
 
     // Direct flag writes, for the owner of a tween (its sequence, its timer).
     void set_Pushed(bool v) { pushed_ = v; }

@@ -1,6 +1,8 @@
 #include "tweening/tween.h"
 
 #include <cfloat>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/log.h"
 #include "tweening/block_pool.h"
@@ -169,6 +171,13 @@ void Tween::Push(UpdateType updateType) {
     TweenEngines::GetEngine(updateType).Push(shared_from_this());
     // Set after the engine's push-time update: callbacks run by it still see the tween unpushed.
     pushed_ = true;
+}
+
+std::string Tween::Describe() const {
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%g", static_cast<double>(Duration));
+    return std::string("tween of ") + duration + " s with " + std::to_string(moduleCount_) +
+           (moduleCount_ == 1 ? " module" : " modules");
 }
 
 void Tween::Dispose() {

@@ -92,6 +92,7 @@ class Tween final : public ITween {
     void Complete() override;
     void Push(UpdateType updateType) override;
     void Dispose() override;
+    std::string Describe() const override;
 
   private:
     static constexpr int kInlineModules = 2;

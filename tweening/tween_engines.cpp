@@ -65,6 +65,33 @@ inline bool Advance(ITween* t, float scaledDelta, float unscaledDelta) {
     return t->IsCompleted();
 }
 
+// A tween whose update threw (typically a module whose target was destroyed) would throw on
+// every frame and, left in place, keep the engine from reaching the tweens after it: it is stopped
+// without callbacks and reported once; the caller then drops it.
+void ReportFailedTween(ITween* t, UpdateType engineType, const std::exception& e) {
+    TweeningUtil::Log(std::string("The ") + t->Describe() + " on the \"" +
+                          UpdateTypeName(engineType) +
+                          "\" engine failed and was removed: " + e.what(),
+                      engine::LogType::Error);
+    try {
+        t->Stop(false);
+    } catch (const std::exception&) {
+        t->set_Stopped(true);
+    }
+}
+
+// Disposal of a failed tween gives its modules back to their pools; it must not take the engine
+// down with it either.
+void DisposeFailedTween(ITween* t) {
+    try {
+        t->Dispose();
+    } catch (const std::exception& e) {
+        TweeningUtil::Log(
+            std::string("Disposing the failed ") + t->Describe() + " failed: " + e.what(),
+            engine::LogType::Error);
+    }
+}
+
 }  // namespace
 
 ITweenEngine& TweenEngines::GetEngine(UpdateType updateType) {
@@ -165,9 +192,24 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
         if (t->Stopped() || !t->Pushed()) {
             RemoveTween(u.slot, local);
         } else if (!t->Paused()) {
-            if (Advance(t, scaledDelta, unscaledDelta)) RemoveTween(u.slot, local);
+            bool completed = false;
+            try {
+                completed = Advance(t, scaledDelta, unscaledDelta);
+            } catch (const std::exception& e) {
+                ReportFailedTween(t, updateType(), e);
+                RemoveFailedTween(u.slot, local);
+                continue;
+            }
+            if (completed) RemoveTween(u.slot, local);
         }
     }
+}
+
+void TweenEngines::EngineBase::RemoveFailedTween(int actualIndex, int localIndex) {
+    std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
+    _freeIndexes.push_back(actualIndex);
+    _used.erase(_used.begin() + localIndex);
+    DisposeFailedTween(t.get());
 }
 
 void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
@@ -252,7 +294,17 @@ void SegmentedEngine::Segment::Update() {
             // Dropped without disposal: the tween releases its resources when it is destroyed.
             _tweens.erase(_tweens.begin() + i);
         } else if (!t->Paused()) {
-            if (Advance(t, dt, dt)) {
+            bool completed = false;
+            try {
+                completed = Advance(t, dt, dt);
+            } catch (const std::exception& e) {
+                ReportFailedTween(t, UpdateType::Segmented, e);
+                std::shared_ptr<ITween> failed = std::move(_tweens[static_cast<size_t>(i)]);
+                _tweens.erase(_tweens.begin() + i);
+                DisposeFailedTween(failed.get());
+                continue;
+            }
+            if (completed) {
                 std::shared_ptr<ITween> done = std::move(_tweens[static_cast<size_t>(i)]);
                 _tweens.erase(_tweens.begin() + i);
                 done->Dispose();

@@ -69,6 +69,7 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
   protected:
     void UpdateTweens(float scaledDelta, float unscaledDelta);
     void RemoveTween(int actualIndex, int localIndex);
+    void RemoveFailedTween(int actualIndex, int localIndex);
     // Advances the tweens with this engine's time steps; called at the engine's phase.
     virtual void Tick() = 0;
     // Runs Tick at `phase` of every frame while this engine exists.

@@ -1,6 +1,7 @@
 #include "tweening/tween_sequence.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "tweening/tween_engines.h"
 #include "tweening/tween_handle.h"
@@ -116,6 +117,11 @@ void TweenSequence::Push(UpdateType updateType) {
     for (auto& t : _tweens) t->set_Pushed(true);
     TweenEngines::GetEngine(updateType).Push(shared_from_this());
     pushed_ = true;
+}
+
+std::string TweenSequence::Describe() const {
+    return "tween sequence of " + std::to_string(_tweens.size()) +
+           (_tweens.size() == 1 ? " tween" : " tweens");
 }
 
 void TweenSequence::Dispose() {

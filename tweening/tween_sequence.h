@@ -47,6 +47,7 @@ class TweenSequence final : public ITween {
     void Complete() override;
     void Push(UpdateType updateType) override;
     void Dispose() override;
+    std::string Describe() const override;
 
   private:
     void UpdateLongestTweenIndex(int index);

@@ -111,5 +111,20 @@ TEST_F(CollectionTest, BooleanAndTextCollections) {
     EXPECT_EQ(removed, "b");
 }
 
+TEST_F(CollectionTest, AnItemOfTheSameListIsAnnouncedAsGiven) {
+    using Names = std::vector<std::string>;
+    auto* names = Member<StringCollectionProperty>("names");
+    Names added;
+    names->ItemAdded().Add([&](const std::string& s) { added.push_back(s); });
+    const std::string first = "the first name, longer than a short string";
+    names->SetValueWithoutNotify({first, "second"});
+    names->_value.reserve(8);  // room left: the insertion shifts the items in place
+    names->Insert(0, names->Value()[1]);
+    names->_value.shrink_to_fit();  // full: the append moves every item to new storage
+    names->Add(names->Value()[1]);
+    EXPECT_EQ(added, (Names{"second", first}));
+    EXPECT_EQ(names->Value(), (Names{"second", first, "second", first}));
+}
+
 }  // namespace
 }  // namespace brindle::mvvm::testing

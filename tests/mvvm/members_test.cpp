@@ -75,6 +75,24 @@ TEST_F(PropertyTest, NestedWriteFromUntypedListenerReachesOuterTypedListeners) {
     EXPECT_EQ(log, (Log{"void 1", "void 2", "typed 1->2", "typed 0->2"}));
 }
 
+TEST_F(PropertyTest, InvokeUpdateKeepsTheOldValueWhenAnUntypedListenerWrites) {
+    auto* i = Member<IntProperty>("i");
+    auto* s = Member<StringProperty>("s");
+    Log log;
+    i->SetValueWithoutNotify(4);
+    s->SetValueWithoutNotify("four");
+    i->VoidValueChanged().Add([&] { i->SetValue(5); });
+    s->VoidValueChanged().Add([&] { s->SetValue("five"); });
+    i->ValueChanged().Add(
+        [&](int o, int n) { log.push_back(std::to_string(o) + "->" + std::to_string(n)); });
+    s->ValueChanged().Add(
+        [&](const std::string& o, const std::string& n) { log.push_back(o + "->" + n); });
+    i->InvokeUpdate();
+    s->InvokeUpdate();
+    // The nested write notifies first; the outer typed listeners then get the value from before.
+    EXPECT_EQ(log, (Log{"4->5", "4->5", "four->five", "four->five"}));
+}
+
 TEST_F(PropertyTest, ListenerExceptionStopsTheRestAndKeepsTheValue) {
     auto* p = Member<StringProperty>("s");
     bool secondCalled = false;

@@ -261,3 +261,35 @@ TEST_F(TweenTest, MissingTargetFailsLoudly) {
     EXPECT_THROW(h.AddModule(ScaleModule::Get(static_cast<engine::Transform*>(nullptr), 1.0f)),
                  std::runtime_error);
 }
+
+TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedIsRemovedAndTheOthersRunOn) {
+    for (UpdateType type : {UpdateType::Frame, UpdateType::Segmented}) {
+        SCOPED_TRACE(UpdateTypeName(type));
+        logs.clear();
+        engine::SceneObject* doomed = engine::SceneObject::Create("doomed");
+        int goodUpdates = 0;
+        TweenHandle good = Tween::Create(100);
+        good.AddOnUpdate([&] { ++goodUpdates; });
+        TweenHandle bad = Tween::Create(100);
+        bad.AddModule(ScaleModule::Get(doomed->transform(), ScaleAggregator(2.0f)));
+        good.Push(type);
+        bad.Push(type);  // the last pushed is advanced first
+        ITweenEngine& e = TweenEngines::GetEngine(type);
+        ASSERT_EQ(e.RunningCount(), 2);
+        engine::Object::Destroy(doomed);
+        const int before = goodUpdates;
+        Frames(4);
+        EXPECT_EQ(e.RunningCount(), 1);
+        EXPECT_EQ(goodUpdates, before + 4);
+        int errors = 0;
+        for (const auto& l : logs) {
+            if (l.type != engine::LogType::Error && l.type != engine::LogType::Exception) continue;
+            ++errors;
+            EXPECT_NE(l.text.find("tween of 100 s with 1 module"), std::string::npos) << l.text;
+            EXPECT_NE(l.text.find("ScaleModule"), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(errors, 1);
+        TweenEngines::StopAllTweens(false);
+        Frames(1);
+    }
+}
