@@ -44,7 +44,7 @@ engine::CallbackList<HandleAndSceneEventCallback>& WorldGraphManager::BeforeLeve
 
 bool WorldGraphManager::IsLoading() {
     // A load routine that failed part-way has ended as well: it must not refuse loads forever.
-    return _loadingOperation.IsRunning();
+    return _runningLoad != 0 || _loadingOperation.IsRunning();
 }
 
 void WorldGraphManager::ResetState() {
@@ -59,6 +59,8 @@ void WorldGraphManager::ResetState() {
     s.beforeLevelReload.Clear();
     _currentManager = nullptr;
     _loadingOperation = {};
+    _runningLoad = 0;
+    _levelCompleted = false;
 }
 
 WorldGraphManager& WorldGraphManager::CurrentManagerWithException() {
@@ -159,6 +161,7 @@ bool WorldGraphManager::LoadLevel(SceneHandle* levelHandle) {
 }
 
 engine::Routine WorldGraphManager::LoadRoutine(engine::Ref<SceneHandle> levelHandle) {
+    const LoadInProgress loading;
     co_await UnloadRoutine();
     SceneHandle* level = levelHandle.get();
     if (!level) co_return;
@@ -199,6 +202,7 @@ void WorldGraphManager::OnEnvironmentLoad(engine::Scene* scene, engine::LoadScen
 
 void WorldGraphManager::OnLevelLoad(engine::Scene* scene, engine::LoadSceneMode) {
     _currentManager = this;
+    _levelCompleted = false;
     _references.CurrentLevelNumber.SetValue(_references.CompletedLevelsCount.Value());
     Level().NotifyAfterLoad(this, scene);
     if (!Environment().TrySetActive()) Level().TrySetActive();
@@ -208,6 +212,15 @@ void WorldGraphManager::OnLevelLoad(engine::Scene* scene, engine::LoadSceneMode)
 
 void WorldGraphManager::CompleteLevel() {
     SceneWorkflow& level = Level();
+    // A level counts once: a second completion before the next level has loaded (a double tap,
+    // a completion while the unload runs) would count it again and skip a level number.
+    if (_levelCompleted) {
+        SceneManager::Log("Level " + (level.Handle() ? level.Handle()->Path() : std::string()) +
+                              " is already completed",
+                          this, engine::LogType::Info);
+        return;
+    }
+    _levelCompleted = true;
     BeforeLevelCompletion().Invoke(this, level.Handle(), level.Scene());
     SceneHandle* next = nullptr;
     const std::string guid = TryGetNextLevel(next) ? next->GUID() : std::string();

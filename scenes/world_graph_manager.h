@@ -4,6 +4,7 @@
 // level at a time with its optional environment scene, unloading the previous ones first. It
 // advances through the graph, reloads, records completions, and writes the level bookkeeping into
 // value providers that the save system stores.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,8 +106,28 @@ class WorldGraphManager : public SceneManagerModuleBase {
     WorldGraphSelector* _graphSelector = nullptr;
     std::unique_ptr<WorldGraphSelector> _defaultSelector;
 
+    // Marks a load as running from the first step of its routine to its end, however it ends.
+    // The routine's first steps, and the before-load listeners they call, run inside
+    // StartRoutine, before _loadingOperation holds the routine.
+    class LoadInProgress {
+      public:
+        LoadInProgress() : ticket_(++_lastLoadTicket) { _runningLoad = ticket_; }
+        ~LoadInProgress() {
+            if (_runningLoad == ticket_) _runningLoad = 0;
+        }
+        LoadInProgress(const LoadInProgress&) = delete;
+        LoadInProgress& operator=(const LoadInProgress&) = delete;
+
+      private:
+        uint64_t ticket_;
+    };
+
     static inline engine::Ref<WorldGraphManager> _currentManager;
     static inline engine::RoutineHandle _loadingOperation;
+    static inline uint64_t _runningLoad = 0;  // the ticket of the running load, 0 for none
+    static inline uint64_t _lastLoadTicket = 0;
+    // The loaded level has been completed; cleared when the next level scene has loaded.
+    static inline bool _levelCompleted = false;
 };
 
 }  // namespace brindle

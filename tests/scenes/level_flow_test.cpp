@@ -228,6 +228,56 @@ TEST_F(LevelFlowTest, OnlyOneLoadAtATime) {
     EXPECT_TRUE(m->LoadLevel(WorldGraphManager::Level().Handle()));
 }
 
+// The first steps of a load (up to the first scene that has to be waited for) run inside the call
+// that starts it: a load asked from there is a second load all the same.
+TEST_F(LevelFlowTest, ALoadAskedFromTheBeforeLoadOfTheFirstLoadIsRefused) {
+    int asked = 0, accepted = 0;
+    auto askAgain = [&](WorldGraphManager* m, SceneHandle*) {
+        if (++asked > 2) return;  // once from each before-load of the first load
+        accepted += m->LoadLevel(m->EntryLevel()) ? 1 : 0;
+    };
+    WorldGraphManager::Environment().BeforeLoad.Add(askAgain);
+    WorldGraphManager::Level().BeforeLoad.Add(askAgain);
+    ASSERT_TRUE(h.Boot());
+    ASSERT_TRUE(StepUntilLoaded("level1"));
+    for (int i = 0; i < 10; ++i) h.Step();
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(h.HasLog(engine::LogType::Info,
+                         "WorldGraphManager (levels): Level scenes/level1.json cannot be loaded, "
+                         "due to another loading operation"));
+    EXPECT_EQ(h.runtime().sceneCount(), 4);  // init, ui, env1, level1
+    EXPECT_FALSE(WorldGraphManager::IsLoading());
+}
+
+TEST_F(LevelFlowTest, ALevelIsCompletedOncePerLoad) {
+    ASSERT_TRUE(h.Boot());
+    ASSERT_TRUE(StepUntilLoaded("level1"));
+    WorldGraphManager* m = Manager();
+    int completions = 0;
+    WorldGraphManager::AfterLevelCompletion().Add(
+        [&](WorldGraphManager*, SceneHandle*, engine::Scene*) { ++completions; });
+    WorldGraphManager::TryCompleteLevel();
+    WorldGraphManager::TryCompleteLevel();  // a double tap on the win panel
+    WorldGraphManager::TryLoadNextLevel();
+    h.Step();
+    WorldGraphManager::TryCompleteLevel();  // while level1 unloads
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m->Data().CompletedLevelsCount.Value(), 1);
+    ASSERT_TRUE(StepUntilLoaded("level2"));
+    EXPECT_EQ(m->Data().CurrentLevelNumber.Value(), 1);
+    // The next level completes again, once.
+    WorldGraphManager::TryCompleteLevel();
+    WorldGraphManager::TryCompleteLevel();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(m->Data().CompletedLevelsCount.Value(), 2);
+    EXPECT_EQ(m->Data().NextLevelGUID.Value(), Guid(3));
+    // A reload is a new load of the level: it can be completed again.
+    WorldGraphManager::TryReloadLevel();
+    ASSERT_TRUE(StepUntilLoaded("level2"));
+    WorldGraphManager::TryCompleteLevel();
+    EXPECT_EQ(completions, 3);
+}
+
 // Between the unload of one level and the before-load of the next (here: while the next level's
 // environment loads) there is no level handle and no current manager.
 TEST_F(LevelFlowTest, RequestsWhileNoLevelIsSetReportNotFoundAndDoNotStopTheFlow) {
