@@ -3,6 +3,10 @@
 // notifies the untyped listeners, then the typed ones with (old, new); writing an equal value
 // notifies nobody and costs one comparison.
 #include <any>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "mvvm/data_model_member.h"
@@ -59,8 +63,20 @@ class DataModelProperty : public GenericDataModelProperty<T>, public virtual IDa
     using EqualityComparer = typename GenericDataModelProperty<T>::EqualityComparer;
 
     std::any State() const override { return std::any(_value); }
-    // The untyped value must hold exactly T (a 64-bit integer is not an IntProperty's value).
-    void SetState(const std::any& state) override { SetValue(UnboxExact<T>(state)); }
+    // The untyped value must hold exactly T (a 64-bit integer is not an IntProperty's value), and a
+    // number must lie in the saved range: a state outside it is damaged, an InvalidCastError.
+    void SetState(const std::any& state) override {
+        const T value = UnboxExact<T>(state);
+        if constexpr (kHasSavedRange) {
+            bool inside = value >= _savedMin && value <= _savedMax;
+            if constexpr (std::is_floating_point_v<T>) inside = inside && std::isfinite(value);
+            if (!inside)
+                throw InvalidCastError("the value " + std::to_string(value) + " lies outside " +
+                                       std::to_string(_savedMin) + " .. " +
+                                       std::to_string(_savedMax));
+        }
+        SetValue(value);
+    }
     std::any DefaultState() const override { return std::any(_defaultValue); }
     std::any StateFromJson(const engine::Json& json) const override {
         if constexpr (kIsSaveableValue<T>)
@@ -91,7 +107,29 @@ class DataModelProperty : public GenericDataModelProperty<T>, public virtual IDa
     T _value{};
     T _defaultValue{};
 
+    // Numbers only: the range a saved state must lie in (the whole type, and for floating point
+    // values only finite ones, unless content narrows it). Counters set it so that a damaged
+    // file cannot hand the game a count it would overflow.
+    static constexpr bool kHasSavedRange = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+    struct NoRange {};
+    using RangeValue = std::conditional_t<kHasSavedRange, T, NoRange>;
+    RangeValue _savedMin = LowestOf();
+    RangeValue _savedMax = HighestOf();
+
   protected:
+    static constexpr RangeValue LowestOf() {
+        if constexpr (kHasSavedRange)
+            return std::numeric_limits<T>::lowest();
+        else
+            return {};
+    }
+    static constexpr RangeValue HighestOf() {
+        if constexpr (kHasSavedRange)
+            return std::numeric_limits<T>::max();
+        else
+            return {};
+    }
+
     void InvokeUpdate(const T& oldValue) {
         this->_voidValueChanged.Invoke();
         // The typed listeners get the value as it is now, after the untyped ones ran (one of them

@@ -43,6 +43,9 @@ void PropertyKind(engine::TypeRegistry& reg, const std::string& name) {
         typed.Field("_value", &DataModelProperty<T>::_value)
             .Field("_defaultValue", &DataModelProperty<T>::_defaultValue);
     }
+    if constexpr (DataModelProperty<T>::kHasSavedRange)
+        typed.Field("_savedMin", &DataModelProperty<T>::_savedMin)
+            .Field("_savedMax", &DataModelProperty<T>::_savedMax);
     reg.Register<Kind, DataModelProperty<T>>(Name(name), kMVVMAssembly);
 }
 

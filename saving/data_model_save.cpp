@@ -71,7 +71,23 @@ void DataModelSave::Deserialize(const Entries& data) {
     SetFile(data);
     _runtimeData.FromSave(data);
     for (const auto& m : _models)
-        if (mvvm::DataModel* model = m.get()) LoadModel(model);
+        if (mvvm::DataModel* model = m.get()) RestoreModel(model);
+}
+
+bool DataModelSave::RestoreModel(mvvm::DataModel* model) {
+    try {
+        LoadModel(model);
+        return true;
+    } catch (const std::exception& e) {
+        // One model whose stored state no longer reads (a member's type changed between versions,
+        // a number outside its range) costs that model alone; the file is not the problem.
+        SaveSystemCore::Log("the stored state of model " + model->name() + " (" + model->GUID() +
+                                ") in save " + ID() + " cannot be restored: " + e.what() +
+                                "; that model was reset to its defaults",
+                            engine::LogType::Error);
+    }
+    model->SetDefaultState();
+    return false;
 }
 
 }  // namespace brindle::saving

@@ -27,8 +27,11 @@ class DataModelSave final : public AdaptableSave {
     ModelSet& RuntimeModels() { return _runtimeModels; }
 
     // Restores one model from the loaded data: its stored state, or its defaults when the file had
-    // none for its GUID.
+    // none for its GUID. A stored state that does not read is an error (InvalidCastError).
     void LoadModel(mvvm::DataModel* model);
+    // LoadModel, except that a stored state that does not read is logged and the model takes its
+    // defaults (false); every other model is restored as usual.
+    bool RestoreModel(mvvm::DataModel* model);
 
     void LoadDefault() override;
     Entries Serialize() override;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/runtime.h"
+#include "saving/save_id.h"
 
 namespace brindle::saving {
 
@@ -13,14 +14,14 @@ std::string SavePath::ToString() const {
 }
 
 std::string DirectorySettings::GetSubFolderPath(const std::string& subfolderName) const {
-    std::string out = path.ToString() + subfolderName;
-    if (!subfolderName.ends_with('/')) out += '/';
-    return out;
+    std::string_view name = subfolderName;
+    if (name.ends_with('/')) name.remove_suffix(1);
+    return path.ToString() + SaveFileName(name) + '/';
 }
 
 std::string DirectorySettings::GetFilePath(const std::string& subFolderName,
                                            const std::string& fileName) const {
-    return GetSubFolderPath(subFolderName) + fileName + extension;
+    return GetSubFolderPath(subFolderName) + SaveFileName(fileName) + extension;
 }
 
 }  // namespace brindle::saving

@@ -21,9 +21,10 @@ class SavePath {
 
 class DirectorySettings {
   public:
-    // Root save path + the name + "/" (unless the name already ends with one).
+    // Root save path + the name + "/" (unless the name already ends with one). Names are encoded
+    // with SaveFileName, so that no name reaches outside the root save path.
     std::string GetSubFolderPath(const std::string& subfolderName) const;
-    // That sub-folder's path + the file name + `extension`.
+    // That sub-folder's path + the (encoded) file name + `extension`.
     std::string GetFilePath(const std::string& subFolderName, const std::string& fileName) const;
 
     SavePath path;

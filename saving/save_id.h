@@ -1,6 +1,7 @@
 #pragma once
-// The identifier of a saveable. Its text is the save's file name in the save folder, so it must be
-// a portable file name: see IsPortableFileName.
+// The identifier of a saveable. Its text names the save's file in the save folder, encoded so that
+// any ordinary name (spaces, letters of any script) makes a portable file name: see SaveFileName.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,19 @@ class SaveID {
     std::string _GUID;
 };
 
-// True when `name` can be used as a file name on every platform the game ships to: not empty, not
-// "." or "..", at most 200 bytes, and only letters, digits, '.', '_' and '-'. Otherwise false with
-// the reason in `why`.
-bool IsPortableFileName(std::string_view name, std::string* why = nullptr);
+// The rule every save ID and sub-folder name must keep, as the error messages quote it.
+inline constexpr const char* kSaveNameRule =
+    "a save ID or sub-folder name is non-empty UTF-8 text of at most 200 bytes, without '/', "
+    "'\\' or control characters, and not \".\" or \"..\"";
+
+// True when `name` keeps kSaveNameRule; otherwise false with what breaks it in `why`.
+bool IsValidSaveName(std::string_view name, std::string* why = nullptr);
+
+// The file-name form of a valid save name: letters, digits, '.', '_' and '-' stay as they are (so
+// plain names keep the file names they always had), every other byte becomes %XX (upper-case
+// hex). Reversible: SaveNameFromFileName gives the name back.
+std::string SaveFileName(std::string_view name);
+// The save name of an encoded file name; nullopt when it is not one SaveFileName makes.
+std::optional<std::string> SaveNameFromFileName(std::string_view fileName);
 
 }  // namespace brindle::saving

@@ -33,8 +33,8 @@ using nrbf::Slot;
 
 class FlatDecoder {
   public:
-    FlatDecoder(const FlatGraph& graph, const DecodeOptions& options)
-        : g_(graph), options_(options) {}
+    FlatDecoder(const FlatGraph& graph, const DecodeOptions& options, std::size_t text_budget)
+        : g_(graph), options_(options), text_left_(text_budget) {}
 
     std::any Decode(const Slot& v) {
         if (++made_ > options_.max_values)
@@ -43,7 +43,7 @@ class FlatDecoder {
             case Slot::Kind::Null:
                 return {};
             case Slot::Kind::String:
-                return std::string(g_.Text(v));
+                return std::string(Text(v));
             case Slot::Kind::Node: {
                 const FlatNode& n = g_.nodes[v.aux];
                 return n.is_array ? DecodeArray(n) : DecodeClass(n);
@@ -87,6 +87,17 @@ class FlatDecoder {
     }
 
   private:
+    // The text of a string slot, spent from the budget of decoded text.
+    std::string_view Text(const Slot& v) {
+        const std::string_view text = g_.Text(v);
+        if (text.size() > text_left_)
+            Refuse("the graph decodes to more text than " +
+                   std::to_string(options_.max_text_bytes) +
+                   " bytes (a string named by reference too many times)");
+        text_left_ -= text.size();
+        return text;
+    }
+
     const nrbf::FlatLayout& LayoutOf(const FlatNode& n) const { return g_.layouts[n.layout]; }
 
     // The slot of the member `name` (the first of that name), or nullptr.
@@ -125,7 +136,7 @@ class FlatDecoder {
             if (!Holds<T>(item))
                 Refuse(std::string("a List`1[") + name + "] holds an item of another type");
             if constexpr (std::is_same_v<T, std::string>) {
-                out.emplace_back(g_.Text(item));
+                out.emplace_back(Text(item));
             } else {
                 out.push_back(item.As<T>());
             }
@@ -251,7 +262,7 @@ class FlatDecoder {
             const Slot& key = g_.slots[record.first];
             if (!key.IsNull() && key.kind != Slot::Kind::String) fail("a key that is not text");
             out.push_back(
-                {key.IsNull() ? std::string_view() : g_.Text(key), &g_.slots[record.first + 1]});
+                {key.IsNull() ? std::string_view() : Text(key), &g_.slots[record.first + 1]});
         }
     }
 
@@ -288,6 +299,7 @@ class FlatDecoder {
     const FlatGraph& g_;
     const DecodeOptions& options_;
     std::size_t made_ = 0;
+    std::size_t text_left_;
 };
 
 }  // namespace
@@ -312,7 +324,9 @@ std::any DecodeSaveValue(std::span<const std::uint8_t> bytes, const DecodeOption
         }
     } release{outer, graph};
     nrbf::ReadFlat(bytes, nrbf::ReadOptions{}, graph);
-    return FlatDecoder(graph, options).Decode(graph.root);
+    DecodeOptions limited = options;
+    if (!limited.max_text_bytes) limited.max_text_bytes = DecodedTextBudget(bytes.size());
+    return FlatDecoder(graph, limited, limited.max_text_bytes).Decode(graph.root);
 }
 
 }  // namespace brindle::saving

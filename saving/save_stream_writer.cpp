@@ -1,6 +1,7 @@
 // The writer of nrbf/writer.cpp, walking save values instead of a tree of nrbf nodes. Every record,
 // id and metadata reuse follows the same steps in the same order, so the bytes are identical; what
 // goes away is the tree itself, with its shared nodes, per-value layouts and hash tables.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "saving/adaptable_class.h"
 #include "saving/adaptable_save.h"
 #include "saving/nrbf/known_types.h"
+#include "saving/nrbf/reader.h"
 #include "saving/nrbf/records.h"
 #include "saving/save_stream.h"
 #include "saving/save_value_kind.h"
@@ -143,36 +145,118 @@ std::vector<const engine::FieldInfo*> StorableFields(const engine::TypeInfo& typ
     return fields;
 }
 
-// Throws what ToNrbf throws for `value`, in the order it would: depth first.
-void Validate(const std::any& value) {
+std::size_t ListLength(const std::any& v, SaveKind kind) {
+    switch (kind) {
+        case SaveKind::ListBool:
+            return std::any_cast<std::vector<bool>>(&v)->size();
+        case SaveKind::ListInt32:
+            return std::any_cast<std::vector<std::int32_t>>(&v)->size();
+        case SaveKind::ListInt64:
+            return std::any_cast<std::vector<std::int64_t>>(&v)->size();
+        case SaveKind::ListSingle:
+            return std::any_cast<std::vector<float>>(&v)->size();
+        case SaveKind::ListDouble:
+            return std::any_cast<std::vector<double>>(&v)->size();
+        default:
+            return std::any_cast<std::vector<std::string>>(&v)->size();
+    }
+}
+
+// What a graph costs the reader: its longest chain of nodes (arrays and class records; strings and
+// primitives are none) and its slots (members and array elements).
+struct GraphCost {
+    std::size_t depth = 0;
+    std::size_t slots = 0;
+    std::size_t text = 0;  // bytes of text the reader decodes, every naming of a string counted
+};
+
+// Throws what ToNrbf throws for `value`, in the order it would: depth first. Adds the value's slots
+// to `cost` and returns its node depth. Values nested deeper than the reader reads are refused as
+// soon as the walk passes the limit, so a hostile value cannot exhaust the stack here either.
+std::size_t Validate(const std::any& value, GraphCost& cost, std::size_t above) {
+    // A record `levels` below the one holding this value, with `slots` members or elements.
+    auto node = [&](std::size_t slots, std::size_t levels = 1) {
+        if (above + levels > nrbf::kMaxDepth)
+            throw std::invalid_argument("save: the value is nested deeper than " +
+                                        std::to_string(nrbf::kMaxDepth) +
+                                        " records, which a save file cannot hold");
+        cost.slots += slots;
+    };
     SaveValueKind k = KindOf(value);
     switch (k.kind) {
         case SaveKind::Unknown:
             throw std::invalid_argument(std::string("save: a value of C++ type ") +
                                         value.type().name() + " cannot be written to a save file");
-        case SaveKind::Entries:
-            for (const auto& e : *std::any_cast<AdaptableSave::Entries>(&value)) Validate(e.value);
-            return;
-        case SaveKind::MemberSaves:
-            for (const auto& s : *std::any_cast<std::vector<mvvm::MemberSave>>(&value))
-                Validate(s.data);
-            return;
-        case SaveKind::Objects:
-            for (const auto& o : *std::any_cast<std::vector<std::any>>(&value)) Validate(o);
-            return;
+        case SaveKind::Entries: {
+            const auto& entries = *std::any_cast<AdaptableSave::Entries>(&value);
+            node(entries.size() * 3);  // an element each, two members each record
+            std::size_t depth = 1;
+            for (const auto& e : entries) {
+                node(0, 2);
+                cost.text += e.key.size();
+                depth = std::max(depth, 2 + Validate(e.value, cost, above + 2));
+            }
+            return depth;
+        }
+        case SaveKind::MemberSaves: {
+            const auto& saves = *std::any_cast<std::vector<mvvm::MemberSave>>(&value);
+            node(saves.size() * 3);
+            std::size_t depth = 1;
+            for (const auto& s : saves) {
+                node(0, 2);
+                cost.text += s.guid.size();
+                depth = std::max(depth, 2 + Validate(s.data, cost, above + 2));
+            }
+            return depth;
+        }
+        case SaveKind::Objects: {
+            const auto& objects = *std::any_cast<std::vector<std::any>>(&value);
+            node(objects.size());
+            std::size_t depth = 1;
+            for (const auto& o : objects) depth = std::max(depth, 1 + Validate(o, cost, above + 1));
+            return depth;
+        }
         case SaveKind::Stored: {
             const auto& object = *std::any_cast<StoredObject>(&value);
             if (!object.type || !object.instance)
                 throw std::invalid_argument("save: a stored object without an instance");
-            for (const engine::FieldInfo* f : StorableFields(*object.type)) {
+            const auto fields = StorableFields(*object.type);
+            node(fields.size());
+            std::size_t depth = 1;
+            for (const engine::FieldInfo* f : fields) {
                 const void* owner = object.type->FieldOwner(*f, object.instance.get());
-                Validate(ReadFieldValue(*f, f->AddressIn(owner)));
+                depth = std::max(
+                    depth, 1 + Validate(ReadFieldValue(*f, f->AddressIn(owner)), cost, above + 1));
             }
-            return;
+            return depth;
         }
+        case SaveKind::Surrogate:
+            node(4);
+            return 1;
+        case SaveKind::String:
+            cost.text += std::any_cast<std::string>(&value)->size();
+            return 0;
         default:
-            return;
+            if (k.kind == SaveKind::ListString)
+                for (const std::string& item : *std::any_cast<std::vector<std::string>>(&value))
+                    cost.text += item.size();
+            if (IsListKind(k.kind)) {
+                // The list's class record and its _items array.
+                node(3 + ListLength(value, k.kind), 2);
+                return 2;
+            }
+            return 0;
     }
+}
+
+GraphCost Validate(const std::any& value, std::size_t depth = 0) {
+    GraphCost cost;
+    cost.depth = Validate(value, cost, depth);
+    if (cost.slots > nrbf::kMaxValues)
+        throw std::invalid_argument("save: the value holds more than " +
+                                    std::to_string(nrbf::kMaxValues) +
+                                    " members and elements, which a save file cannot hold");
+    return cost;
 }
 
 struct Pending {
@@ -199,7 +283,7 @@ class SaveGraphWriter {
     }
 
     std::vector<std::uint8_t> Run(const std::any& root) {
-        Validate(root);
+        const GraphCost cost = Validate(root);
         SaveValueKind kind = KindOf(root);
         if (kind.kind == SaveKind::Null) Invalid("the root of a graph cannot be null");
         out_.U8(RecordType::SerializedStreamHeader);
@@ -219,7 +303,14 @@ class SaveGraphWriter {
             }
         }
         out_.U8(RecordType::MessageEnd);
-        return out_.Take();
+        std::vector<std::uint8_t> bytes = out_.Take();
+        // Repeated strings are written once and named by reference; the reader decodes every
+        // naming, within a budget that grows with the file.
+        if (cost.text > DecodedTextBudget(bytes.size()))
+            throw std::invalid_argument(
+                "save: the value repeats " + std::to_string(cost.text) +
+                " bytes of text, more than a save file of its size may decode to");
+        return bytes;
     }
 
   private:
@@ -586,27 +677,7 @@ class SaveGraphWriter {
         }
     }
 
-    template <class T>
-    static std::size_t SizeOf(const std::any& v) {
-        return std::any_cast<std::vector<T>>(&v)->size();
-    }
-
-    static std::size_t ListSize(const std::any& v, SaveKind kind) {
-        switch (kind) {
-            case SaveKind::ListBool:
-                return SizeOf<bool>(v);
-            case SaveKind::ListInt32:
-                return SizeOf<std::int32_t>(v);
-            case SaveKind::ListInt64:
-                return SizeOf<std::int64_t>(v);
-            case SaveKind::ListSingle:
-                return SizeOf<float>(v);
-            case SaveKind::ListDouble:
-                return SizeOf<double>(v);
-            default:
-                return SizeOf<std::string>(v);
-        }
-    }
+    static std::size_t ListSize(const std::any& v, SaveKind kind) { return ListLength(v, kind); }
 
     static std::int32_t Length(std::size_t n) {
         if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -718,6 +789,10 @@ class SaveGraphWriter {
 };
 
 }  // namespace
+
+void CheckSaveValue(const std::any& value, std::size_t depth) {
+    Validate(value, depth);
+}
 
 std::vector<std::uint8_t> EncodeSaveValue(const std::any& value) {
     thread_local Scratch shared;

@@ -1,7 +1,9 @@
 #include "saving/save_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@ namespace {
 
 // The container of the running save system (reads as null once it is gone).
 engine::Ref<StaticContainer> s_container;
+// The save system that was started last.
+SaveSystem* s_active = nullptr;
 
 std::string UtcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -39,8 +43,14 @@ std::string Describe(const SaveableBase* save) {
 }
 
 std::vector<std::uint8_t> ReadBounded(const std::string& path) {
+    std::error_code status;
+    if (fs::exists(path, status) && !fs::is_regular_file(path, status))
+        throw SaveFileUnreadable("it is not a regular file");
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open the file");
+    if (!in)
+        throw SaveFileUnreadable(std::string("cannot open the file: ") +
+                                 (errno ? std::strerror(errno) : "unknown error"));
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (!ec && size > SaveSystemCore::kMaxFileBytes)
@@ -57,7 +67,7 @@ std::vector<std::uint8_t> ReadBounded(const std::string& path) {
                                      std::to_string(SaveSystemCore::kMaxFileBytes) + " bytes");
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
-    if (in.bad()) throw std::runtime_error("the file could not be read");
+    if (in.bad()) throw SaveFileUnreadable("the file could not be read: an I/O error");
     return bytes;
 }
 
@@ -72,6 +82,34 @@ SaveSystem::~SaveSystem() {
     for (const auto& t : _hookedTriggers)
         if (mvvm::DataModelEvent<>* e = t.get()) e->Invoked().Remove(this, &SaveSystem::SaveAll);
     if (s_container.get() == _container.get()) s_container = nullptr;
+    if (s_active == this) s_active = nullptr;
+}
+
+SaveSystem* SaveSystem::Active() {
+    return s_active;
+}
+
+void SaveSystem::CheckContent() const {
+    auto refuse = [this](const std::string& what) {
+        throw std::invalid_argument("the save system " + name() + " is refused: " + what);
+    };
+    std::string why;
+    for (const SubFolder& folder : _subFolders) {
+        std::string_view bare = folder.name();
+        if (bare.ends_with('/')) bare.remove_suffix(1);
+        if (!IsValidSaveName(bare, &why))
+            refuse("the sub-folder name \"" + folder.name() + "\" " + why + " (" + kSaveNameRule +
+                   ")");
+    }
+    if (_subFolders.empty()) refuse("it has no sub-folder to save in");
+    if (_currentSubFolderId < 0 || static_cast<size_t>(_currentSubFolderId) >= _subFolders.size())
+        refuse("the current sub-folder " + std::to_string(_currentSubFolderId) +
+               " is not one of its " + std::to_string(_subFolders.size()) + " sub-folders");
+    const std::string& ext = _directorySettings.extension;
+    for (char c : ext)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            refuse("the file extension \"" + ext +
+                   "\" holds a path separator or a control character");
 }
 
 StaticContainer* SaveSystem::Container() {
@@ -84,6 +122,10 @@ engine::CallbackList<void()>& SaveSystem::onBeforeSave() {
 }
 
 void SaveSystem::Init() {
+    // Content that would put save files outside the save folder is refused before anything is
+    // read or written.
+    CheckContent();
+    s_active = this;
     _allSaves.clear();
     _registeredSaves.clear();
     _container = std::make_unique<StaticContainer>();
@@ -136,9 +178,9 @@ void SaveSystem::Destory() {
 bool SaveSystem::AddSavedItem(SaveableBase* entry) {
     const std::string& id = entry->ID();
     std::string why;
-    if (!IsPortableFileName(id, &why)) {
-        Core::Log("The saveID \"" + id + "\" of " + Describe(entry) + " is refused: " + why +
-                      ". Save IDs are file names",
+    if (!IsValidSaveName(id, &why)) {
+        Core::Log("The saveID \"" + id + "\" of " + Describe(entry) + " is refused: " + why + " (" +
+                      kSaveNameRule + "); that save is neither loaded nor written",
                   engine::LogType::Error);
         return false;
     }
@@ -167,6 +209,7 @@ void SaveSystem::AppendLine(const std::string& line) {
 
 void SaveSystem::LoadAll() {
     if (!_enabled) return;
+    _heldBack.clear();
     _stringBuilder.clear();
     AppendLine("Next Saves is loaded: ");
     for (SaveableBase* save : GetTopLevelSaves()) {
@@ -207,6 +250,16 @@ void SaveSystem::Save(SaveableBase* saveable) {
 bool SaveSystem::LoadGuarded(SaveableBase* save) {
     try {
         return save->Load();
+    } catch (const SaveFileUnreadable& e) {
+        // Nothing says the file is damaged: it stays as it is, and no default values are written
+        // over it this run.
+        const std::string why =
+            "its file " + FilePath(save->ID()) + " could not be read (" + e.what() + ")";
+        _heldBack[save->ID()] = why;
+        Core::Log("cannot load " + save->ID() + ": " + why +
+                      "; the file is left as it is, the save's defaults are used, and this save "
+                      "is not written this run",
+                  engine::LogType::Error);
     } catch (const std::exception& e) {
         const std::string path = FilePath(save->ID());
         const std::string aside = SetAside(save->ID());
@@ -227,16 +280,24 @@ bool SaveSystem::LoadGuarded(SaveableBase* save) {
 }
 
 bool SaveSystem::SaveGuarded(SaveableBase* save) {
-    try {
-        save->Save();
-        return true;
-    } catch (const std::exception& e) {
-        // The file on disk is untouched (writes go through a temporary file), and the other saves
-        // are still written.
-        Core::Log("cannot save " + save->ID() + " to " + FilePath(save->ID()) + ": " + e.what(),
-                  engine::LogType::Error);
-        return false;
+    const std::string id = save->ID();
+    std::string why;
+    if (auto held = _heldBack.find(id); held != _heldBack.end()) {
+        why = "not written, because " + held->second + " at load";
+    } else {
+        try {
+            save->Save();
+            _failedSaves.erase(id);
+            return true;
+        } catch (const std::exception& e) {
+            // The file on disk is untouched (writes go through a temporary file), and the other
+            // saves are still written.
+            why = "cannot save to " + FilePath(id) + ": " + e.what();
+        }
     }
+    Core::Log(id + ": " + why, engine::LogType::Error);
+    _failedSaves[id] = why;
+    return false;
 }
 
 std::string SaveSystem::SetAside(const std::string& key) {
@@ -256,9 +317,9 @@ std::string SaveSystem::SetAside(const std::string& key) {
 
 bool SaveSystem::CheckKey(const std::string& key, const char* action) const {
     std::string why;
-    if (IsPortableFileName(key, &why)) return true;
-    Core::Log(std::string("cannot ") + action + " the save \"" + key + "\": " + why +
-                  ". Save IDs are file names",
+    if (IsValidSaveName(key, &why)) return true;
+    Core::Log(std::string("cannot ") + action + " the save \"" + key + "\": " + why + " (" +
+                  kSaveNameRule + ")",
               engine::LogType::Error);
     return false;
 }
@@ -275,7 +336,8 @@ void SaveSystem::SaveFile(const std::any& obj, const std::string& key) {
                       " is saved explicitly, and not contained in SaveSystem Saves list",
                   engine::LogType::Info);
     if (!CheckKey(key, "write"))
-        throw std::invalid_argument("the save ID \"" + key + "\" is not a file name");
+        throw std::invalid_argument("the save ID \"" + key + "\" is refused (" +
+                                    std::string(kSaveNameRule) + ")");
     const std::string folder = CurrentSavePath();
     std::string error;
     if (!engine::EnsureDirectory(folder, &error)) throw std::runtime_error(error);
@@ -283,24 +345,53 @@ void SaveSystem::SaveFile(const std::any& obj, const std::string& key) {
     // file as it was.
     const std::vector<std::uint8_t> bytes =
         Core::Serialize(_directorySettings.serializationType, obj);
-    if (!engine::WriteFileAtomically(FilePath(key), bytes.data(), bytes.size(), &error,
+    if (bytes.size() > Core::kMaxFileBytes)
+        throw std::invalid_argument("the save is " + std::to_string(bytes.size()) +
+                                    " bytes, more than the " + std::to_string(Core::kMaxFileBytes) +
+                                    " a save file can hold");
+    const std::string path = FilePath(key);
+    if (!engine::WriteFileAtomically(path, bytes.data(), bytes.size(), &error,
                                      Core::durableWrites()))
         throw std::runtime_error(error);
+    RemoveStaleTemporaries(path);
+}
+
+void SaveSystem::RemoveStaleTemporaries(const std::string& path) {
+    // Temporary files are named per process; the ones left by a process that was killed while it
+    // wrote belong to nobody (one program runs on a data directory at a time).
+    const fs::path file(path);
+    const std::string stem = file.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(stem) && name.ends_with(".tmp") &&
+            name != fs::path(engine::TemporaryFilePath(path)).filename().string()) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 std::any SaveSystem::LoadFile(const std::string& key) {
     if (!_enabled) return {};
     if (!CheckKey(key, "read"))
-        throw std::invalid_argument("the save ID \"" + key + "\" is not a file name");
+        throw std::invalid_argument("the save ID \"" + key + "\" is refused (" +
+                                    std::string(kSaveNameRule) + ")");
     const std::vector<std::uint8_t> bytes = ReadBounded(FilePath(key));
     return Core::Deserialize(_directorySettings.serializationType, bytes);
 }
 
 bool SaveSystem::SaveExists(const std::string& key) const {
     std::string why;
-    if (!IsPortableFileName(key, &why)) return false;
+    if (!IsValidSaveName(key, &why)) return false;
     std::error_code ec;
-    return fs::is_regular_file(FilePath(key), ec);
+    const fs::file_status status = fs::status(FilePath(key), ec);
+    // A file that cannot even be looked at (a folder without permission) may well be there: the
+    // read that follows reports it as unreadable rather than taking it for missing.
+    // Anything else in the file's place (a folder, say) is there too, and is no file to read.
+    if (ec) return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+    return fs::exists(status);
 }
 
 void SaveSystem::DeleteSavesAt(const std::string& path) {
@@ -328,9 +419,10 @@ void SaveSystem::AddSubFolder(const std::string& name) {
     std::string why;
     std::string bare = name;
     if (bare.ends_with('/')) bare.pop_back();
-    if (!IsPortableFileName(bare, &why)) {
-        Core::Log("the sub-folder name \"" + name + "\" is refused: " + why,
-                  engine::LogType::Error);
+    if (!IsValidSaveName(bare, &why)) {
+        Core::Log(
+            "the sub-folder name \"" + name + "\" is refused: " + why + " (" + kSaveNameRule + ")",
+            engine::LogType::Error);
         return;
     }
     _subFolders.emplace_back(name);

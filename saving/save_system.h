@@ -4,10 +4,13 @@
 // file per top-level save: <data dir>/saves/<sub-folder>/<save ID><extension>.
 //
 // Where the save data can be at risk it takes the safe path: files are replaced atomically
-// (temporary file, flush, rename, folder flush); a file that cannot be read is moved aside as
-// "<file>.<UTC time>.corrupt" and that save takes its defaults while the others load on; an ID that
-// is not a portable file name, or that another save already uses, is refused at registration; a
-// save that fails to write is logged and the others are still written.
+// (temporary file of this process, flush, rename, folder flush); a file whose content is damaged
+// is moved aside as "<file>.<UTC time>.corrupt" and that save takes its defaults while the others
+// load on; a file that is there but cannot be read (permission, I/O error) is left alone and that
+// save is not written over it this run; an ID that breaks kSaveNameRule, or that another save
+// already uses, is refused at registration (IDs are encoded into file names, see SaveFileName);
+// content whose sub-folders would lead outside the save folder is refused at Init; a save that
+// fails to write is logged, remembered in FailedSaves(), and the others are still written.
 #include <any>
 #include <map>
 #include <memory>
@@ -92,6 +95,10 @@ class SaveSystem final : public SubSystem {
     int CurrentSubFolderId() const { return _currentSubFolderId; }
     AutoSaver* autoSaver() const { return _autoSaver.get(); }
     static StaticContainer* Container();
+    // The save system started last (null once it is destroyed).
+    static SaveSystem* Active();
+    // The top-level saves whose last write failed (or was held back), by ID, with the reason.
+    const std::map<std::string, std::string>& FailedSaves() const { return _failedSaves; }
     static engine::CallbackList<void()>& onBeforeSave();
 
     // Editor-set fields, in declaration order.
@@ -113,6 +120,9 @@ class SaveSystem final : public SubSystem {
     // Moves the file of `key` aside; the new path, or empty when there was none or it failed.
     std::string SetAside(const std::string& key);
     bool CheckKey(const std::string& key, const char* action) const;
+    // Refuses (std::invalid_argument) settings that would put files outside the save folder.
+    void CheckContent() const;
+    static void RemoveStaleTemporaries(const std::string& path);
     void AppendLine(const std::string& line);
 
     std::string _stringBuilder;
@@ -121,6 +131,9 @@ class SaveSystem final : public SubSystem {
     std::unique_ptr<StaticContainer> _container;
     engine::Ref<AutoSaver> _autoSaver;
     std::vector<engine::Ref<mvvm::DataModelEvent<>>> _hookedTriggers;
+    // Saves whose file could not be read at the last load: not written this run.
+    std::map<std::string, std::string> _heldBack;
+    std::map<std::string, std::string> _failedSaves;
 };
 
 }  // namespace brindle::saving

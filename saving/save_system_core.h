@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,13 @@
 namespace brindle::saving {
 
 class SerializationBinder;
+
+// A save file that is there but could not be read (no permission, an I/O error): nothing is known
+// about its content, so it is neither damaged nor missing.
+class SaveFileUnreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class SaveSystemCore {
   public:

@@ -28,6 +28,10 @@ struct DecodeOptions {
     // Values made in all; a graph of shared nodes can name one node many times, and each naming
     // becomes its own copy, so the count is bounded separately from the stream's size.
     std::size_t max_values = std::size_t{1} << 22;
+    // Bytes of decoded text in all. A string of the stream can be named by reference any number
+    // of times, and each naming is decoded as a copy of its own, so the text is bounded apart from
+    // the stream's size. Zero: DecodedTextBudget of the stream's size (save_stream.h).
+    std::size_t max_text_bytes = 0;
 };
 
 // Throws nrbf::FormatError for a graph that holds anything else.

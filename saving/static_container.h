@@ -52,7 +52,9 @@ class StaticContainer final : public AdaptableSave {
         SetValue<std::string>(key, std::move(value));
     }
 
-    Entries Serialize() override { return _runtimeData.ToSave(); }
+    // Every value that can be written; one that cannot (a type the save file has no form for) is
+    // left out and logged, and stays in the container for this run.
+    Entries Serialize() override;
     void Deserialize(const Entries& data) override { _runtimeData.FromSave(data); }
     // A missing file leaves the container as it is.
     void LoadDefault() override {}

@@ -1,5 +1,6 @@
 #include "scenes/world_graph_manager.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -224,7 +225,10 @@ void WorldGraphManager::CompleteLevel() {
     BeforeLevelCompletion().Invoke(this, level.Handle(), level.Scene());
     SceneHandle* next = nullptr;
     const std::string guid = TryGetNextLevel(next) ? next->GUID() : std::string();
-    _references.CompletedLevelsCount.SetValue(_references.CompletedLevelsCount.Value() + 1);
+    // A count that can go no higher stays where it is rather than wrap round to a negative one.
+    const int completed = _references.CompletedLevelsCount.Value();
+    _references.CompletedLevelsCount.SetValue(
+        completed == std::numeric_limits<int>::max() ? completed : completed + 1);
     _references.NextLevelGUID.SetValue(guid);
     AfterLevelCompletion().Invoke(this, level.Handle(), level.Scene());
 }

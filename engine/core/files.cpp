@@ -47,13 +47,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     return WriteFileAtomically(path, bytes.data(), bytes.size(), error, durable);
 }
 
+std::string TemporaryFilePath(const std::string& path) {
+    return path + "." + std::to_string(::getpid()) + ".tmp";
+}
+
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error,
                          bool durable) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = TemporaryFilePath(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot write " + tmp);
     const char* bytes = static_cast<const char*>(data);

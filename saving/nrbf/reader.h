@@ -17,12 +17,17 @@ class FormatError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The limits of a graph the reader accepts. The save writer refuses a value beyond them before it
+// writes anything, so that no save is written that the next start would refuse.
+inline constexpr std::size_t kMaxDepth = 64;
+inline constexpr std::size_t kMaxValues = std::size_t{1} << 20;
+
 struct ReadOptions {
     // Records nested in place, and the longest chain of nodes from the root through references.
-    std::size_t max_depth = 64;
+    std::size_t max_depth = kMaxDepth;
     // Members and array elements of the whole graph; a run of nulls costs only a few bytes in the
     // stream, so the bytes left do not bound how many slots a file can ask for.
-    std::size_t max_values = std::size_t{1} << 20;
+    std::size_t max_values = kMaxValues;
     // A graph of shared nodes with a cycle is never freed on its own; a caller that accepts one
     // releases it with Dismantle().
     bool allow_cycles = false;

@@ -285,3 +285,78 @@ TEST_F(SaveStreamTest, DamagedStreamsEndAsTheTreeRouteEnds) {
 
 }  // namespace
 }  // namespace brindle::saving::testing
+
+namespace brindle::saving::testing {
+namespace {
+
+// Writer and reader hold one limit on nesting: every value the writer accepts reads back, and
+// every value it refuses (before anything is written) is one the reader would refuse.
+TEST_F(SaveStreamTest, TheWriterRefusesExactlyTheNestingTheReaderRefuses) {
+    const std::pair<const char*, std::function<std::any(const std::any&)>> shapes[] = {
+        {"entry arrays",
+         [](const std::any& in) {
+             return std::any(Entries{{"k", in}});
+         }},
+        {"object arrays", [](const std::any& in) { return std::any(std::vector<std::any>{in}); }},
+        {"stored objects", [](const std::any& in) { return std::any(MakeGauge(1, "g", in)); }},
+    };
+    const std::pair<const char*, std::any> leaves[] = {
+        {"an int", int32_t{1}},
+        {"a list", std::vector<std::string>{"a"}},
+        {"a vector", engine::Vector3(1, 2, 3)},
+    };
+    for (const auto& [shape, wrap] : shapes)
+        for (const auto& [leaf, start] : leaves) {
+            SCOPED_TRACE(std::string(shape) + " around " + leaf);
+            std::any value = start;
+            int accepted = 0;
+            for (int depth = 1; depth <= 70; ++depth) {
+                value = wrap(value);
+                Bytes bytes;
+                try {
+                    bytes = EncodeSaveValue(value);
+                } catch (const std::invalid_argument& e) {
+                    EXPECT_NE(std::string(e.what()).find("nested deeper than 64"),
+                              std::string::npos)
+                        << e.what();
+                    // The same value through the tree writer, which has no such check.
+                    EXPECT_THROW(DecodeSaveValue(nrbf::Write(ToNrbf(value))), nrbf::FormatError)
+                        << depth;
+                    EXPECT_THROW(CheckSaveValue(value), std::invalid_argument);
+                    break;
+                }
+                EXPECT_NO_THROW(DecodeSaveValue(bytes)) << depth;
+                accepted = depth;
+            }
+            EXPECT_GE(accepted, 20);  // nesting the game uses is far from the limit
+            EXPECT_LT(accepted, 70);
+        }
+}
+
+// A string named by reference many times decodes as many copies: they count at full size, so a
+// small file cannot ask for a lot of memory, and the writer never writes such a file.
+TEST_F(SaveStreamTest, AStringNamedManyTimesCountsAtItsFullSize) {
+    const std::string big(64 * 1024, 'x');
+    Entries few, many;
+    for (int i = 0; i < 8; ++i) few.emplace_back("k" + std::to_string(i), big);
+    for (int i = 0; i < 2000; ++i) many.emplace_back("k" + std::to_string(i), big);
+    EXPECT_EQ(std::any_cast<Entries>(DecodeSaveValue(EncodeSaveValue(few))).size(), 8u);
+    try {
+        EncodeSaveValue(many);
+        ADD_FAILURE() << "written";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("bytes of text"), std::string::npos) << e.what();
+    }
+    // The same graph written without that check: under 200 kB that would decode to 128 MB.
+    const Bytes hostile = nrbf::Write(ToNrbf(many));
+    EXPECT_LT(hostile.size(), 200u * 1024);
+    try {
+        DecodeSaveValue(hostile);
+        ADD_FAILURE() << "decoded";
+    } catch (const nrbf::FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("more text than"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace brindle::saving::testing

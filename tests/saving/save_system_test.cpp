@@ -1,8 +1,10 @@
 // The save system with real files: summaries, file layout, sub-folders, the autosaver, and what it
 // does with damaged files, bad and repeated IDs and failing saves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,59 @@ TEST_F(SaveSystemTest, DamagedFilesAreMovedAsideAndTheOtherSavesLoadOn) {
     }
 }
 
+TEST_F(SaveSystemTest, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOverThisRun) {
+    system->Init();
+    coins->SetValue(21);
+    system->SaveAll();
+    const std::string good = ReadBytes(SaveDir() + "models.save");
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const std::string file = SaveDir() + "models.save";
+    std::vector<Case> cases = {
+        {"a folder in the file's place",
+         [&] {
+             fs::remove(file);
+             fs::create_directories(file + "/inside");
+         },
+         [&] { fs::remove_all(file); }},
+    };
+    if (::geteuid() != 0)  // permissions do not hold for root
+        cases.push_back({"no read permission", [&] { fs::permissions(file, fs::perms::none); },
+                         [&] { fs::permissions(file, fs::perms::owner_all); }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, good);
+        c.make();
+        harness.ClearLogs();
+        coins->SetValue(99);
+        system->LoadAll();
+        EXPECT_EQ(coins->Value(), 3);  // the defaults, for this run
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_NE(Errors()[0].find("could not be read"), std::string::npos) << Errors()[0];
+        EXPECT_NE(Errors()[0].find("is not written this run"), std::string::npos) << Errors()[0];
+        for (const auto& f : Files()) EXPECT_FALSE(f.ends_with(".corrupt")) << f;
+        // Saving leaves it as it is, and says so.
+        coins->SetValue(5);
+        harness.ClearLogs();
+        system->SaveAll();
+        ASSERT_EQ(system->FailedSaves().count("models"), 1u);
+        EXPECT_NE(system->FailedSaves().at("models").find("could not be read"), std::string::npos);
+        EXPECT_EQ(Infos(), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\n|");
+        c.undo();
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(ReadBytes(file), good);
+        }
+    }
+    // Once it reads again, the save loads and is written as before.
+    WriteBytes(file, good);
+    system->LoadAll();
+    EXPECT_EQ(coins->Value(), 21);
+    system->SaveAll();
+    EXPECT_TRUE(system->FailedSaves().empty());
+}
+
 TEST_F(SaveSystemTest, DamagedFileAtStartUpStillStartsTheAutosaverAndHooksTriggers) {
     WriteBytes(SaveDir() + "models.save", "garbage");
     auto* trigger = Add("models/events.json", std::make_unique<mvvm::VoidEvent>());
@@ -167,19 +222,102 @@ TEST_F(SaveSystemTest, DamagedFileAtStartUpStillStartsTheAutosaverAndHooksTrigge
     EXPECT_EQ(coins->Value(), 5);  // unhooked: the second invoke saved nothing
 }
 
-TEST_F(SaveSystemTest, IdsThatAreNotPortableFileNamesAreRefused) {
-    const char* bad[] = {"../outside", "a/b", "a\\b", "..", "", "sp ace", "colon:", "\xc3\xa9"};
+TEST_F(SaveSystemTest, OrdinaryNamesAreSavedUnderEncodedFileNamesAndUnsafeOnesRefusedLoudly) {
+    struct Case {
+        std::string id;
+        const char* file;  // the file the save writes, or null when the ID is refused
+        const char* why;   // what the refusal says
+    };
+    const Case cases[] = {
+        {"plain-name_1.2", "plain-name_1.2.save", nullptr},
+        {"my save", "my%20save.save", nullptr},
+        {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9.save", nullptr},  // été
+        {"\xe3\x82\xbb\xe3\x83\xbc\xe3\x83\x96 2", "%E3%82%BB%E3%83%BC%E3%83%96%202.save",
+         nullptr},  // セーブ 2
+        {"100%:*?", "100%25%3A%2A%3F.save", nullptr},
+        {"../outside", nullptr, "it holds a path separator"},
+        {"a\\b", nullptr, "it holds a path separator"},
+        {"..", nullptr, "it names a folder"},
+        {"", nullptr, "it is empty"},
+        {"tab\there", nullptr, "it holds a control character"},
+        {"\xc2\x85", nullptr, "it holds a control character"},
+        {"\xc3", nullptr, "it is not UTF-8 text"},
+        {std::string(201, 'x'), nullptr, "it is longer than 200 bytes"},
+    };
     std::vector<DataModelSave*> saves;
-    for (const char* id : bad) saves.push_back(MakeSave<DataModelSave>(id));
+    std::vector<mvvm::IntProperty*> values;
+    for (const Case& c : cases) {
+        DataModelSave* s = MakeSave<DataModelSave>(c.id);
+        mvvm::DataModel* m = MakeModel("model " + std::to_string(saves.size()));
+        values.push_back(MakeMember<mvvm::IntProperty>(m, "v"));
+        s->_models = {m};
+        saves.push_back(s);
+    }
     system->_saves.assign(saves.begin(), saves.end());
     system->Init();
-    EXPECT_EQ(Errors().size(), std::size(bad));
-    EXPECT_EQ(system->GetTopLevelSaves().size(), 1u);  // the container only
+    const auto errors = Errors();
+    std::vector<std::string> expectedFiles = {"STATIC_CONTAINER.save"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        bool named = false;
+        for (const std::string& e : errors)
+            named = named || e.find("The saveID \"" + c.id + "\"") != std::string::npos;
+        if (c.file) {
+            expectedFiles.push_back(c.file);
+            EXPECT_FALSE(named);
+            EXPECT_EQ(SaveFileName(c.id) + ".save", c.file);
+            EXPECT_EQ(SaveNameFromFileName(SaveFileName(c.id)), c.id);
+            continue;
+        }
+        ASSERT_TRUE(named) << "no error names the refused ID";
+        for (const std::string& e : errors)
+            if (e.find("The saveID \"" + c.id + "\"") != std::string::npos) {
+                EXPECT_NE(e.find(c.why), std::string::npos) << e;
+                EXPECT_NE(e.find(kSaveNameRule), std::string::npos) << e;
+            }
+    }
+    EXPECT_EQ(errors.size(), 8u);
+    for (size_t i = 0; i < values.size(); ++i) values[i]->SetValue(static_cast<int>(i) + 10);
     system->SaveAll();
-    EXPECT_EQ(Files(), std::vector<std::string>{"STATIC_CONTAINER.save"});
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(Files(), expectedFiles);
     EXPECT_FALSE(fs::exists(harness.dataDir() + "/saves/outside.save"));
+    for (auto* v : values) v->SetValue(0);
+    system->LoadAll();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(values[i]->Value(), cases[i].file ? static_cast<int>(i) + 10 : 0) << cases[i].id;
+
     EXPECT_THROW(system->SaveFile(AdaptableSave::Entries{}, "../x"), std::invalid_argument);
     EXPECT_FALSE(system->SaveExists("../save/STATIC_CONTAINER"));
+    // Only the encoding SaveFileName makes decodes.
+    for (const char* notOurs : {"a%2", "a%zz", "a%41", "a b", "%2f"})
+        EXPECT_EQ(SaveNameFromFileName(notOurs), std::nullopt) << notOurs;
+}
+
+TEST_F(SaveSystemTest, ContentWhoseSubFoldersLeadOutsideTheSaveFolderIsRefused) {
+    const char* bad[] = {"../../../escaped", "a/b", "..", ".", "", "ok/../.."};
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        SaveSystem* s = MakeSystem();
+        s->_subFolders = {SaveSystem::SubFolder("save"), SaveSystem::SubFolder(name)};
+        try {
+            s->Init();
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("sub-folder name \"" + std::string(name) + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    SaveSystem* s = MakeSystem();
+    s->_directorySettings.extension = "/../../x";
+    EXPECT_THROW(s->Init(), std::invalid_argument);
+    s->_directorySettings.extension = ".save";
+    s->_currentSubFolderId = 3;
+    EXPECT_THROW(s->Init(), std::invalid_argument);
+    // Nothing was written anywhere.
+    EXPECT_FALSE(fs::exists(harness.dataDir() + "/saves"));
+    EXPECT_FALSE(fs::exists(harness.dataDir() + "/../escaped"));
 }
 
 TEST_F(SaveSystemTest, SecondSaveWithAnIdIsNotRegisteredAndNeverWritesItsFile) {
@@ -215,10 +353,14 @@ TEST_F(SaveSystemTest, AFailingSaveKeepsItsOldFileAndTheOthersAreStillWritten) {
     harness.ClearLogs();
     system->SaveAll();
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("cannot save models"), std::string::npos);
+    EXPECT_NE(Errors()[0].find("models: cannot save"), std::string::npos) << Errors()[0];
     EXPECT_EQ(ReadBytes(SaveDir() + "models.save"), before);
     EXPECT_EQ(Infos(), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\nafter\n|");
-    EXPECT_FALSE(fs::exists(SaveDir() + "models.save.tmp"));
+    for (const auto& f : Files()) EXPECT_FALSE(f.ends_with(".tmp")) << f;
+    EXPECT_EQ(system->FailedSaves().count("models"), 1u);
+    save->_models = {model};
+    system->SaveAll();
+    EXPECT_TRUE(system->FailedSaves().empty());
 }
 
 TEST_F(SaveSystemTest, AnInterruptedWriteLeavesTheOldFileWhole) {
@@ -228,15 +370,18 @@ TEST_F(SaveSystemTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     const std::string before = ReadBytes(SaveDir() + "models.save");
     // A crash between writing the temporary file and the rename: the temporary file is left
     // behind half written, the save file is the old one and still loads.
+    // Temporary files are named per process: one of a killed process, and one of the older
+    // single name.
+    WriteBytes(SaveDir() + "models.save.4242.tmp", before.substr(0, 10));
     WriteBytes(SaveDir() + "models.save.tmp", before.substr(0, 10));
     coins->SetValue(0);
     system->LoadAll();
     EXPECT_EQ(coins->Value(), 11);
     EXPECT_EQ(Errors().size(), 0u);
-    // The next save replaces both.
+    // The next save replaces the file and clears what killed writers left.
     coins->SetValue(13);
     system->SaveAll();
-    EXPECT_FALSE(fs::exists(SaveDir() + "models.save.tmp"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"STATIC_CONTAINER.save", "models.save"}));
     coins->SetValue(0);
     system->LoadAll();
     EXPECT_EQ(coins->Value(), 13);

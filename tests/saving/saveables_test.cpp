@@ -119,12 +119,107 @@ TEST_F(SaveablesTest, DataModelSaveKeepsStatesOfAbsentModelsUntilTheNextSave) {
     EXPECT_EQ(file[0].key, "listed");
 }
 
-TEST_F(SaveablesTest, StoredValueOfAnotherTypeIsAnInvalidCast) {
+TEST_F(SaveablesTest, AModelWhoseStoredStateNoLongerReadsIsResetAloneAndNamed) {
     auto* save = MakeSave<DataModelSave>("models");
-    mvvm::DataModel* m = MakeModel("m");
-    MakeMember<mvvm::IntProperty>(m, "x");
-    save->_models = {m};
-    EXPECT_THROW(save->Deserialize({{"m", int32_t{3}}}), mvvm::InvalidCastError);
+    struct Model {
+        const char* guid;
+        std::any stored;  // the state the file holds for it
+        bool restored;
+    };
+    const Model cases[] = {
+        {"reads", std::vector<mvvm::MemberSave>{{"v", int32_t{7}}}, true},
+        {"type-changed", std::vector<mvvm::MemberSave>{{"v", std::string("7")}}, false},
+        {"out-of-range", std::vector<mvvm::MemberSave>{{"v", int32_t{2147483647}}}, false},
+        {"below-range", std::vector<mvvm::MemberSave>{{"v", int32_t{-1}}}, false},
+        {"no-state-array", int32_t{3}, false},
+        {"repeated-member", std::vector<mvvm::MemberSave>{{"v", int32_t{1}}, {"v", int32_t{2}}},
+         false},
+        {"also-reads", std::vector<mvvm::MemberSave>{{"v", int32_t{100}}}, true},
+    };
+    Entries file;
+    std::vector<mvvm::IntProperty*> values;
+    for (const Model& c : cases) {
+        mvvm::DataModel* m = MakeModel(c.guid);
+        auto* v = MakeMember<mvvm::IntProperty>(m, "v");
+        v->_defaultValue = 5;
+        v->_savedMin = 0;  // a counter
+        v->_savedMax = 100;
+        values.push_back(v);
+        save->_models.push_back(m);
+        file.emplace_back(c.guid, c.stored);
+    }
+    save->Deserialize(file);
+    std::vector<std::string> errors;
+    for (const auto& l : harness.logs())
+        if (l.type == engine::LogType::Error) errors.push_back(l.text);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].guid);
+        const int stored =
+            cases[i].restored
+                ? std::any_cast<int32_t>(
+                      std::any_cast<std::vector<mvvm::MemberSave>>(cases[i].stored)[0].data)
+                : 5;
+        EXPECT_EQ(values[i]->Value(), stored);
+        int naming = 0;
+        for (const auto& e : errors)
+            naming += e.find("model " + std::string(cases[i].guid) + " (") != std::string::npos;
+        EXPECT_EQ(naming, cases[i].restored ? 0 : 1);
+    }
+    EXPECT_EQ(errors.size(), 5u);
+    // Asked for one model directly, the error is the caller's.
+    EXPECT_THROW(save->LoadModel(save->_models[1].get()), mvvm::InvalidCastError);
+}
+
+TEST_F(SaveablesTest, AValueTheContainerCannotSaveIsLeftOutAndTheRestIsWritten) {
+    struct NotASaveValue {
+        int x = 1;
+    };
+    SaveSystem* system = MakeSystem();
+    system->Init();
+    StaticContainer* c = SaveSystem::Container();
+    c->SetInt("before", 1);
+    c->SetValue("odd", NotASaveValue{});
+    // Nested deeper than a save file can hold.
+    std::any deep = Entries{};
+    for (int i = 0; i < 40; ++i) deep = Entries{{"in", deep}};
+    c->SetValue("deep", deep);
+    c->SetString("after", "kept");
+    system->SaveAll();
+    EXPECT_TRUE(system->FailedSaves().empty());
+    const Entries saved = std::any_cast<Entries>(system->LoadFile("STATIC_CONTAINER"));
+    std::vector<std::string> keys;
+    for (const auto& e : saved) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"before", "after"}));
+    std::vector<std::string> errors;
+    for (const auto& l : harness.logs())
+        if (l.type == engine::LogType::Error) errors.push_back(l.text);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("\"odd\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("\"deep\""), std::string::npos) << errors[1];
+    EXPECT_TRUE(c->HasValue("odd"));  // still there for this run
+}
+
+TEST_F(SaveablesTest, PackagesThatContainThemselvesAreRefusedNamingTheAssets) {
+    SaveSystem* system = MakeSystem();
+    auto* outer = MakeSave<SavePackage>("outer");
+    auto* inner = MakeSave<SavePackage>("inner");
+    outer->_subSaves = {inner};
+    inner->_subSaves = {MakeSave<DataModelSave>("leaf"), outer};
+    system->_saves = {outer};
+    try {
+        system->Init();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("outer (" + outer->assetPath() + ") contains inner (" +
+                            inner->assetPath() + ") contains outer"),
+                  std::string::npos)
+            << what;
+    }
+    auto* self = MakeSave<SavePackage>("self");
+    self->_subSaves = {self};
+    system->_saves = {self};
+    EXPECT_THROW(system->Init(), std::invalid_argument);
 }
 
 TEST_F(SaveablesTest, FormerListNameStillLoadsModels) {
