@@ -28,6 +28,7 @@ struct MixerState {
     std::array<Voice, AudioMixer::kVoices> voices;
     SDL_AudioDeviceID device = 0;
     bool tried = false;
+    bool muted = false;
 };
 
 MixerState& M() {
@@ -65,6 +66,14 @@ void Advance(Voice& v, double frames) {
 }  // namespace
 
 float AudioMixer::masterVolume = 1;
+
+void AudioMixer::SetMuted(bool muted) {
+    Lock lock;
+    M().muted = muted;
+}
+bool AudioMixer::muted() {
+    return M().muted;
+}
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string* error) {
     SDL_AudioSpec wav;
@@ -134,6 +143,11 @@ bool AudioMixer::Open() {
     return true;
 }
 
+void AudioMixer::OpenSilent() {
+    if (M().tried) return;
+    M().tried = true;
+}
+
 void AudioMixer::Close() {
     MixerState& m = M();
     if (m.device) {
@@ -142,6 +156,7 @@ void AudioMixer::Close() {
     }
     m.device = 0;
     m.tried = false;
+    m.muted = false;
     for (Voice& v : m.voices) v = Voice{};
 }
 
@@ -207,7 +222,7 @@ void AudioMixer::Mix(float* out, int frames) {
         if (!v.active || !v.clip) continue;
         const std::vector<float>& s = v.clip->samples();
         const int n = v.clip->frames();
-        const float g = v.volume * masterVolume;
+        const float g = M().muted ? 0.0f : v.volume * masterVolume;
         for (int f = 0; f < frames && v.active; ++f) {
             // Linear interpolation between neighbouring frames gives the pitch shift.
             const int i = static_cast<int>(v.position);

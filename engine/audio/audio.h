@@ -38,6 +38,8 @@ class AudioMixer {
 
     // Opens the audio device on first use; false (and silent from then on) when there is none.
     static bool Open();
+    // From now on plays silently without asking for a device (headless runs).
+    static void OpenSilent();
     static void Close();
     static bool hasDevice();
     // Starts a voice; -1 when every voice is busy.
@@ -52,6 +54,9 @@ class AudioMixer {
     // Mixes `frames` stereo frames into `out` (the device callback; also used by tests).
     static void Mix(float* out, int frames);
     static float masterVolume;
+    // Silences every voice (they keep playing, unheard) until unmuted: the game's sound switch.
+    static void SetMuted(bool muted);
+    static bool muted();
 };
 
 class AudioSource : public Component {

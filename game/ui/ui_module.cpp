@@ -4,6 +4,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/ui/save_when_changed.h"
+#include "game/ui/screens_module.h"
 #include "game/ui/shop_interface.h"
 #include "mvvm/mvvm_module.h"
 
@@ -29,6 +30,8 @@ void RegisterTypes(engine::TypeRegistry& reg) {
     reg.Register<SaveWhenChanged, Component>(Name("SaveWhenChanged"), kGameUiAssembly)
         .Field("_watched", &SaveWhenChanged::_watched)
         .Field("_save", &SaveWhenChanged::_save);
+
+    RegisterScreenTypes(reg);
 }
 
 }  // namespace gravelrun::ui

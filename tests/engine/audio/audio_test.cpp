@@ -2,6 +2,7 @@
 // finish on the frame clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,19 @@ TEST_F(AudioTest, MixingAppliesVolumeAndPitch) {
     AudioMixer::Mix(rest.data(), 100);
     EXPECT_FALSE(AudioMixer::IsPlaying(voice));
     EXPECT_EQ(rest.back(), 0);
+}
+
+TEST_F(AudioTest, AMutedMixerIsSilentButItsVoicesKeepTime) {
+    auto clip = AudioClip::FromSamples(std::vector<float>(2 * 100, 0.5f), "tone");
+    const int voice = AudioMixer::Play(clip, 1, 1, false);
+    AudioMixer::SetMuted(true);
+    std::vector<float> out(2 * 50, 1.0f);
+    AudioMixer::Mix(out.data(), 50);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+    EXPECT_DOUBLE_EQ(AudioMixer::Position(voice), 50);
+    AudioMixer::SetMuted(false);
+    AudioMixer::Mix(out.data(), 10);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
 }
 
 TEST_F(AudioTest, SourcePlaysSilentlyAndEndsOnTheFrameClock) {

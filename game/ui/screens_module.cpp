@@ -1,0 +1,87 @@
+#include "game/ui/screens_module.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/audio_controller.h"
+#include "game/ui/black_screen_anim.h"
+#include "game/ui/frame_rate.h"
+#include "game/ui/reload_ui.h"
+#include "game/ui/reward_ui.h"
+#include "game/ui/safe_area_fitter.h"
+#include "game/ui/tap_tic_toggle.h"
+#include "game/ui/tutorial_ui.h"
+#include "game/ui/ui_module.h"
+#include "game/ui/world_ui.h"
+
+namespace gravelrun::ui {
+namespace {
+
+std::string Name(const char* shortName) {
+    return std::string("gravelrun.UI.") + shortName;
+}
+
+}  // namespace
+
+void RegisterScreenTypes(engine::TypeRegistry& reg) {
+    using engine::Component;
+    const char* a = kGameUiAssembly;
+    reg.Register<LevelFlowListener, Component>(Name("LevelFlowListener"), a);
+    reg.Register<TutorialUI, LevelFlowListener>(Name("TutorialUI"), a)
+        .Field("_canvasGroup", &TutorialUI::_canvasGroup)
+        .Field("_hideTutorial", &TutorialUI::_hideTutorial);
+    reg.Register<RewardUI, Component>(Name("RewardUI"), a)
+        .Field("_onReward", &RewardUI::_onReward)
+        .Field("_punchedCount", &RewardUI::_punchedCount)
+        .Field("_punchedCountText", &RewardUI::_punchedCountText)
+        .Field("_reward", &RewardUI::_reward)
+        .Field("_scaleTime", &RewardUI::_scaleTime)
+        .Field("_scaleCurve", &RewardUI::_scaleCurve);
+    reg.Register<ReloadUI, LevelFlowListener>(Name("ReloadUI"), a)
+        .Field("_canvasGroup", &ReloadUI::_canvasGroup)
+        .Field("_showReload", &ReloadUI::_showReload)
+        .Field("_hideReload", &ReloadUI::_hideReload)
+        .Method("Reload", &ReloadUI::Reload);
+    reg.Register<BlackScreenAnim, LevelFlowListener>(Name("BlackScreenAnim"), a)
+        .Field("_hideLastPanels", &BlackScreenAnim::_hideLastPanels)
+        .Field("_blackScreen", &BlackScreenAnim::_blackScreen)
+        .Field("_blackScreenImage", &BlackScreenAnim::_blackScreenImage)
+        .Field("_timeToDoBlackScreen", &BlackScreenAnim::_timeToDoBlackScreen);
+    reg.Enum<WorldUI::Mode>(Name("WorldUI+Mode"), a,
+                            {{"LookAtCamera", 0}, {"LookAtClosestPointAtCameraPlane", 1}});
+    reg.Register<WorldUI, Component>(Name("WorldUI"), a)
+        .Field("_mode", &WorldUI::_mode)
+        .Field("_camera", &WorldUI::_camera);
+    reg.Register<SafeAreaFitter, Component>(Name("SafeAreaFitter"), a)
+        .Field("m_target", &SafeAreaFitter::m_target);
+    reg.Register<TapTicToggle, LevelFlowListener>(Name("TapTicToggle"), a)
+        .Field("_tapTicImage", &TapTicToggle::_tapTicImage)
+        .Field("_on", &TapTicToggle::_on)
+        .Field("_off", &TapTicToggle::_off)
+        .Field("_tapTic", &TapTicToggle::_tapTic)
+        .Field("_canvasGroup", &TapTicToggle::_canvasGroup)
+        .Field("_hideVibro", &TapTicToggle::_hideVibro)
+        .Method("Toggle", &TapTicToggle::Toggle);
+    reg.Register<AudioController, Component>(Name("AudioController"), a)
+        .Field("_audio", &AudioController::_audio)
+        .Field("_audioImage", &AudioController::_audioImage)
+        .Field("_on", &AudioController::_on)
+        .Field("_off", &AudioController::_off)
+        .Field("_audioSource", &AudioController::_audioSource)
+        .Field("_minPitch", &AudioController::_minPitch)
+        .Field("_maxPitch", &AudioController::_maxPitch)
+        .Method("Toggle", &AudioController::Toggle);
+    reg.Register<FrameRate, Component>(Name("FrameRate"), a)
+        .Field("_frameRate", &FrameRate::_frameRate)
+        .Field("_frequency", &FrameRate::_frequency)
+        .Field("_fpsText", &FrameRate::_fpsText);
+}
+
+}  // namespace gravelrun::ui
