@@ -14,6 +14,7 @@
 #include "game/ui/ui_module.h"
 #include "mvvm/mvvm_module.h"
 #include "packages/packages_module.h"
+#include "pooling/pooling_module.h"
 #include "saving/saving_module.h"
 #include "scenes/scenes_module.h"
 #include "tweening/tweening_module.h"
@@ -33,6 +34,7 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::saving::RegisterTypes(types);
     brindle::tweening::RegisterTypes(types);
     brindle::scenes::RegisterTypes(types);
+    brindle::pooling::RegisterTypes(types);
     gravelrun::race::RegisterTypes(types);
     gravelrun::race::RegisterFinishTypes(types);
     gravelrun::race::RegisterAutopilotTypes(types);
@@ -41,6 +43,7 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::core::RegisterStartupHooks(runtime);
     brindle::tweening::RegisterStartupHooks(runtime);
     brindle::scenes::RegisterStartupHooks(runtime);
+    brindle::pooling::RegisterStartupHooks(runtime);
 }
 
 }  // namespace gravelrun
