@@ -20,6 +20,12 @@ class NotSupportedError : public std::logic_error {
     using std::logic_error::logic_error;
 };
 
+// A text that should have been a number and is not.
+class FormatError : public std::runtime_error {
+  public:
+    FormatError() : std::runtime_error("Input string was not in a correct format.") {}
+};
+
 // A reference used without a member behind it.
 class NullReferenceError : public std::logic_error {
   public:

@@ -17,6 +17,7 @@
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
 #include "mvvm/progress_bar_applicator.h"
+#include "mvvm/text_applicator.h"
 #include "mvvm/value_provider.h"
 
 namespace brindle::mvvm {
@@ -219,6 +220,17 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_targetGraphic", &ProgressBarApplicator::_targetGraphic)
         .Field("_gradient", &ProgressBarApplicator::_gradient)
         .Field("_lerpSettings", &ProgressBarApplicator::_lerpSettings);
+    reg.Register<TextApplicator::Entry>(Name("TextApplicator+Entry"), kMVVMAssembly)
+        .Field("property", &TextApplicator::Entry::property)
+        .Field("wildcard", &TextApplicator::Entry::wildcard)
+        .Field("smooth", &TextApplicator::Entry::smooth)
+        .Field("maxDigitsAfterPoint", &TextApplicator::Entry::maxDigitsAfterPoint);
+    reg.Register<TextApplicator, DataModelApplicator>(Name("TextApplicator"), kMVVMAssembly)
+        .Field("_textParts", &TextApplicator::_textParts)
+        .Field("_text", &TextApplicator::_text)
+        .Field("_textDuplicate", &TextApplicator::_textDuplicate)
+        .Field("_lerpSettings", &TextApplicator::_lerpSettings)
+        .Field("_useBigNumbersFormatter", &TextApplicator::_useBigNumbersFormatter);
 }
 
 }  // namespace brindle::mvvm
