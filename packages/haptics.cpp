@@ -1,13 +1,29 @@
 #include "packages/haptics.h"
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/controller_rumble.h"
 
 namespace engine::packages {
 
 namespace {
 IHapticsDevice* current = nullptr;
-}
+
+struct Feel {
+    const char* name;
+    float strength;  // 0..1 of the controller's motors
+    int milliseconds;
+};
+// How each pattern feels on a game controller, after the phone patterns they stand for.
+constexpr Feel kFeels[kHapticPatternCount] = {
+    {"Selection", 0.2f, 20},   {"Success", 0.5f, 80},     {"Warning", 0.6f, 100},
+    {"Failure", 0.8f, 140},    {"LightImpact", 0.3f, 35}, {"MediumImpact", 0.5f, 50},
+    {"HeavyImpact", 0.8f, 70}, {"RigidImpact", 0.7f, 25}, {"SoftImpact", 0.35f, 60},
+};
+}  // namespace
 
 void DesktopHaptics::Play(HapticPattern pattern) {
     ++total_;
@@ -15,6 +31,10 @@ void DesktopHaptics::Play(HapticPattern pattern) {
     if (i >= 0 && i < kHapticPatternCount) ++perPattern_[static_cast<size_t>(i)];
     lastPattern_ = pattern;
     lastPulseTime_ = Runtime::Current() ? Time::realtimeSinceStartup() : 0;
+    const Feel feel = i >= 0 && i < kHapticPatternCount ? kFeels[i] : kFeels[4];
+    const bool rumbled = ControllerRumble::Pulse(feel.strength, feel.milliseconds);
+    Log::Info(std::string("haptics: pulse ") + std::to_string(total_) + " (" + feel.name +
+              (rumbled ? ", controller rumble)" : ")"));
 }
 
 int DesktopHaptics::pulseCount(HapticPattern pattern) const {

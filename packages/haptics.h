@@ -1,7 +1,8 @@
 #pragma once
 // Haptics: the patterns a game can ask the device to play, and the device behind them. The
-// desktop device has no motor: it counts the pulses (tests read the count) and remembers when the
-// last one came, for an on-screen indicator.
+// desktop device has no motor of its own: it counts the pulses (tests read the count), logs each
+// with the count, rumbles a connected game controller where there is one (windowed runs), and
+// remembers when the last one came, for an on-screen indicator.
 #include <array>
 #include <cstdint>
 

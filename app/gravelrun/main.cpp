@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/controller_rumble.h"
 #include "engine/ui/presentation.h"
 #include "input_script.h"
 #include "modules.h"
@@ -131,6 +133,11 @@ int main(int argc, char** argv) {
             presentationConfig.headless = true;
             presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
         }
+        // Headless runs are silent without asking for a sound device and never look for a game
+        // controller; windowed runs use both when there are any.
+        const bool windowed = presentation && presentation->windowed();
+        if (!windowed) engine::AudioMixer::OpenSilent();
+        engine::ControllerRumble::SetEnabled(windowed);
         bool booted = false;
         try {
             booted = presentation && runtime.Boot();
@@ -183,6 +190,7 @@ int main(int argc, char** argv) {
             }
             runtime.Shutdown();
         }
+        engine::ControllerRumble::Shutdown();
         presentation.reset();
     }
     engine::Log::CloseFile();

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/render/particle_system.h"
 #include "game/race/character_module.h"
+#include "game/race/race_cues.h"
 #include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
 
@@ -93,6 +94,7 @@ void Character::Lose(engine::Vector3) {
     if (!IsPlayer || _wasLose) return;
     _wasLose = true;
     TapTic::DoLight();
+    RaceCues::Raise(RaceCue::Crash);
     if (_loseVFX) _loseVFX->Play();
     if (_speedVFX) _speedVFX->Stop();
     _levelEnd.Invoke(false);
@@ -120,6 +122,7 @@ void Character::OnControllerColliderHit(const engine::ControllerHit& hit) {
     c->OnRagdoll.Invoke(transform()->forward());
     if (IsPlayer) {
         TapTic::DoLight();
+        RaceCues::Raise(RaceCue::KnockOver);
         OnTakeAward.Invoke();
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/render/text_mesh.h"
 #include "game/race/character.h"
 #include "game/race/collidable_object.h"
+#include "game/race/race_cues.h"
 #include "game/race/tap_tic.h"
 
 namespace gravelrun {
@@ -59,6 +60,7 @@ void FinishBlock::OnBlockTrigger(engine::Collider* other) {
     Character* rider = other->GetComponent<Character>();
     if (!rider || !rider->IsPlayer) return;
     TapTic::DoLight();
+    RaceCues::Raise(RaceCue::BonusBlock);
     _takeBonus.Invoke();  // every block, this one too, stops counting
     _bonus.SetValue(_booster);
     StartFlight();

@@ -24,8 +24,21 @@ float JoyInput::GetVertical() const {
     return j ? j->Vertical() : 0.0f;
 }
 
+void JoyInput::Update() {
+    // A finger that went down and stays still still means "go": a new player's first tap starts
+    // the race instead of waiting for a drag.
+    const engine::FloatingJoystick* j = _joystick.get();
+    if (j && j->isActive()) {
+        OnStartInput.Invoke();
+        OnStartInput.Clear();
+        return;
+    }
+    BaseInput::Update();
+}
+
 bool JoyInput::IsHolding() const {
-    return GetHorizontal() != 0 || GetVertical() != 0;
+    const engine::FloatingJoystick* j = _joystick.get();
+    return (j && j->isActive()) || GetHorizontal() != 0 || GetVertical() != 0;
 }
 
 }  // namespace gravelrun

@@ -1,6 +1,7 @@
 #pragma once
-// The player's on-screen joystick. Its first non-zero frame starts the race: the movement
-// accelerates, the game camera event starts every bot and switches views, the shop hides.
+// The player's on-screen joystick. The first press starts the race (a tap or a still press as
+// well as a drag): the movement accelerates, the game camera event starts every bot and switches
+// views, the shop hides. Holding the finger down boosts; dragging steers.
 #include "engine/input/joystick.h"
 #include "game/race/base_input.h"
 #include "mvvm/member_kinds.h"
@@ -19,6 +20,7 @@ class JoyInput : public BaseInput {
     float GetHorizontal() const override;
 
     void Start() override;
+    void Update() override;
 
   private:
     void StartRace();

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "game/race/character.h"
 #include "game/race/forcable.h"
+#include "game/race/race_cues.h"
 #include "game/race/tap_tic.h"
 
 namespace gravelrun {
@@ -28,7 +29,9 @@ void Gravel::Start() {
 }
 
 void Gravel::OnRide(engine::Collider* other) {
-    if (IsPlayer(other)) TapTic::DoLongLight();
+    if (!IsPlayer(other)) return;
+    TapTic::DoLongLight();
+    RaceCues::Raise(RaceCue::Gravel);
 }
 
 void Wood::Start() {
@@ -36,7 +39,9 @@ void Wood::Start() {
 }
 
 void Wood::OnEnter(engine::Collider* other) {
-    if (IsPlayer(other)) TapTic::DoLight();
+    if (!IsPlayer(other)) return;
+    TapTic::DoLight();
+    RaceCues::Raise(RaceCue::Wood);
 }
 
 void Rock::Start() {

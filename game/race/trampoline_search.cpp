@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "game/race/character.h"
 #include "game/race/forcable.h"
+#include "game/race/race_cues.h"
 #include "game/race/tap_tic.h"
 #include "game/race/trampoline.h"
 
@@ -30,6 +31,7 @@ void TrampolineSearch::FixedUpdate() {
     if (owner->IsPlayer && _delay <= 0) {
         _delay = 0.5f;
         TapTic::DoLongLight();
+        RaceCues::Raise(RaceCue::Trampoline);
         owner->OnTakeAward.Invoke();
     }
     forcable->Force(data->_upPower, data->_forwardPower);

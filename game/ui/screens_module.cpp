@@ -13,6 +13,8 @@
 #include "game/ui/audio_controller.h"
 #include "game/ui/black_screen_anim.h"
 #include "game/ui/frame_rate.h"
+#include "game/ui/interface_sounds.h"
+#include "game/ui/race_sounds.h"
 #include "game/ui/reload_ui.h"
 #include "game/ui/reward_ui.h"
 #include "game/ui/safe_area_fitter.h"
@@ -78,6 +80,30 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_minPitch", &AudioController::_minPitch)
         .Field("_maxPitch", &AudioController::_maxPitch)
         .Method("Toggle", &AudioController::Toggle);
+    reg.Register<RaceSounds, Component>(Name("RaceSounds"), a)
+        .Field("_player", &RaceSounds::_player)
+        .Field("_raceStart", &RaceSounds::_raceStart)
+        .Field("_levelEnd", &RaceSounds::_levelEnd)
+        .Field("_engine", &RaceSounds::_engine)
+        .Field("_surface", &RaceSounds::_surface)
+        .Field("_idlePitch", &RaceSounds::_idlePitch)
+        .Field("_topPitch", &RaceSounds::_topPitch)
+        .Field("_idleVolume", &RaceSounds::_idleVolume)
+        .Field("_topVolume", &RaceSounds::_topVolume)
+        .Field("_gravelClip", &RaceSounds::_gravelClip)
+        .Field("_woodClip", &RaceSounds::_woodClip)
+        .Field("_trampolineClip", &RaceSounds::_trampolineClip)
+        .Field("_crashClip", &RaceSounds::_crashClip)
+        .Field("_knockOverClip", &RaceSounds::_knockOverClip)
+        .Field("_bonusBlockClip", &RaceSounds::_bonusBlockClip)
+        .Field("_winClip", &RaceSounds::_winClip)
+        .Field("_loseClip", &RaceSounds::_loseClip);
+    reg.Register<ButtonClickSounds, Component>(Name("ButtonClickSounds"), a)
+        .Field("_clip", &ButtonClickSounds::_clip);
+    reg.Register<TickOnTextChange, Component>(Name("TickOnTextChange"), a)
+        .Field("_text", &TickOnTextChange::_text)
+        .Field("_clip", &TickOnTextChange::_clip)
+        .Field("_minInterval", &TickOnTextChange::_minInterval);
     reg.Register<FrameRate, Component>(Name("FrameRate"), a)
         .Field("_frameRate", &FrameRate::_frameRate)
         .Field("_frequency", &FrameRate::_frequency)

@@ -1,5 +1,5 @@
-// The player's on-screen joystick: the first touch starts the race once, steering and holding
-// feed the camera and the boost, and both ease back when the finger lifts.
+// The player's on-screen joystick: the first touch (a tap or a drag) starts the race once, steering
+// and holding feed the camera and the boost, and both ease back when the finger lifts.
 #include "engine/input/joystick.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
@@ -37,14 +37,17 @@ TEST_F(JoystickTest, FirstTouchStartsPlayerCameraBotsAndHidesTheShopOnce) {
     });
     Member<mvvm::VoidEvent>("hideShop")->Invoked().Add([&] { calls.push_back("hideShop"); });
     harness->Step(2);
+    EXPECT_TRUE(calls.empty());
     InputInjector::PointerDown({500, 500});
-    harness->Step(2);
-    EXPECT_TRUE(calls.empty());  // a press without a drag reads 0 on both axes
-    InputInjector::PointerMove({600, 500});
     harness->Step(1);
+    // A still press starts the race and holds the boost; the axes stay 0, so it steers nowhere.
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], "hideShop");
     EXPECT_TRUE(player.input->IsHolding());
+    EXPECT_EQ(joystick->Horizontal(), 0);
+    InputInjector::PointerMove({600, 500});
+    harness->Step(1);
+    EXPECT_EQ(calls.size(), 2u);
     // The bot starts accelerating in that same frame.
     harness->Step(1);
     EXPECT_GT(bot.character->CurrentSpeed(), 0);

@@ -18,10 +18,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/race/character.h"
+#include "game/race/race_cues.h"
 #include "game/race/tap_tic.h"
 #include "game/ui/audio_controller.h"
 #include "game/ui/black_screen_anim.h"
 #include "game/ui/frame_rate.h"
+#include "game/ui/race_sounds.h"
 #include "game/ui/reload_ui.h"
 #include "game/ui/reward_ui.h"
 #include "game/ui/safe_area_fitter.h"
@@ -296,6 +299,67 @@ TEST_F(ScreensTest, SwitchesPulseOnlyWhenComingOnAndTheSoundSwitchMutesTheMixer)
     }
     EXPECT_TRUE(before == engine::Random::Shared());
     EXPECT_TRUE(sound->_audioSource->isPlaying());
+}
+
+TEST_F(ScreensTest, TheRaceIsHeardThroughTheCommittedClips) {
+    harness.reset();
+    harness = std::make_unique<engine::Harness>(GRAVELRUN_SOURCE_DIR "/assets");
+    harness->runtime().CreateScene("ui");
+    auto* soundOn = Member<brindle::mvvm::BoolProperty>();
+    soundOn->SetValue(true);
+    auto* start = Member<brindle::mvvm::VoidEvent>();
+    auto* end = Member<brindle::mvvm::BoolEvent>();
+    auto* playerRef = Member<brindle::mvvm::ComponentProperty>();
+    auto* controller =
+        Make<AudioController>("Sound", [&](AudioController* a, engine::SceneObject* o) {
+            a->_audio = brindle::mvvm::Property<bool>(soundOn);
+            a->_audioSource =
+                engine::Ref<engine::AudioSource>(o->AddComponent<engine::AudioSource>());
+        });
+    auto* player = Make<Character>("Player", [](Character* c, engine::SceneObject*) {
+        c->IsPlayer = true;
+        c->Speed = 20;
+        c->SpeedBooster = 10;
+    });
+    playerRef->SetValue(brindle::mvvm::ComponentRef(player));
+    auto* sounds = Make<RaceSounds>("RaceSounds", [&](RaceSounds* r, engine::SceneObject* o) {
+        auto* hum = o->AddComponent<engine::AudioSource>();
+        hum->_clip = "sounds/engine_hum.wav";
+        hum->_loop = true;
+        r->_engine = engine::Ref<engine::AudioSource>(hum);
+        r->_surface = engine::Ref<engine::AudioSource>(o->AddComponent<engine::AudioSource>());
+        r->_player = brindle::mvvm::Property<brindle::mvvm::ComponentRef>(playerRef);
+        r->_raceStart = brindle::mvvm::Event<>(start);
+        r->_levelEnd = brindle::mvvm::Event<bool>(end);
+        r->_gravelClip = "sounds/gravel_rumble.wav";
+        r->_trampolineClip = "sounds/trampoline.wav";
+        r->_winClip = "sounds/win.wav";
+    });
+    engine::AudioSource* hum = sounds->_engine.get();
+    EXPECT_FALSE(hum->isPlaying());
+    start->Invoke();
+    harness->Step();
+    EXPECT_TRUE(hum->isPlaying());
+    EXPECT_FLOAT_EQ(hum->pitch(), sounds->_idlePitch);
+    player->SetCurrentSpeed(15);  // half the limit: the hum rises half way
+    harness->Step();
+    EXPECT_FLOAT_EQ(hum->pitch(), (sounds->_idlePitch + sounds->_topPitch) / 2);
+
+    RaceCues::Raise(RaceCue::Gravel);
+    engine::AudioSource* surface = sounds->_surface.get();
+    ASSERT_TRUE(surface->isPlaying());
+    EXPECT_EQ(surface->clip(), controller->Clip("sounds/gravel_rumble.wav"));
+    harness->Step(6);
+    const float into = surface->time();
+    RaceCues::Raise(RaceCue::Gravel);  // every physics step on gravel: the rumble goes on
+    EXPECT_FLOAT_EQ(surface->time(), into);
+
+    RaceCues::Raise(RaceCue::Trampoline);
+    EXPECT_EQ(controller->_audioSource->clip(), controller->Clip("sounds/trampoline.wav"));
+    end->Invoke(true);
+    EXPECT_FALSE(hum->isPlaying());
+    EXPECT_EQ(controller->_audioSource->clip(), controller->Clip("sounds/win.wav"));
+    EXPECT_EQ(harness->CountLogs(engine::LogType::Error), 0);
 }
 
 TEST_F(ScreensTest, WorldLabelsFaceTheCameraOrStayParallelToTheScreen) {
