@@ -4,6 +4,7 @@
 
 #include "core/delayed_call.h"
 #include "core/guid_field.h"
+#include "core/input.h"
 #include "core/optional.h"
 #include "core/project_settings_asset.h"
 #include "core/serializable_type.h"
@@ -56,6 +57,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
         .Field("_subSystems", &SubSystemsInitializer::Updater::_subSystems);
     registry.Register<DelayedCall::Engine, engine::Component>(Core("DelayedCall+Engine"),
                                                               kCoreAssembly);
+    registry.Register<Input::Engine, engine::Component>(Core("Input+Engine"), kCoreAssembly);
 
     registry.Register<GUIDField>(Common("GUIDField"), kCommonAssembly)
         .Field("_guid", &GUIDField::_guid)
