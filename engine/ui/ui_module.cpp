@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/elements/style.h"
 #include "engine/ui/elements/ui_document.h"
+#include "engine/ui/elements/visual_tree_asset.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -79,7 +80,16 @@ void RegisterTypes(TypeRegistry& reg) {
     reg.Register<elements::UIDocument, Component>("engine.UIElements.UIDocument", a)
         .Field("_sortingOrder", &elements::UIDocument::_sortingOrder)
         .Field("_styleSheets", &elements::UIDocument::_styleSheets)
-        .Field("_scale", &elements::UIDocument::_scale);
+        .Field("_scale", &elements::UIDocument::_scale)
+        .Field("_sourceAsset", &elements::UIDocument::_sourceAsset);
+    reg.Register<elements::VisualTreeAsset::Entry>("engine.UIElements.VisualTreeAsset+Entry", a)
+        .Field("type", &elements::VisualTreeAsset::Entry::type)
+        .Field("name", &elements::VisualTreeAsset::Entry::name)
+        .Field("classes", &elements::VisualTreeAsset::Entry::classes)
+        .Field("text", &elements::VisualTreeAsset::Entry::text)
+        .Field("parent", &elements::VisualTreeAsset::Entry::parent);
+    reg.Register<elements::VisualTreeAsset, DataAsset>("engine.UIElements.VisualTreeAsset", a)
+        .Field("_elements", &elements::VisualTreeAsset::_elements);
     reg.Register<RectOffset>("engine.RectOffset", a)
         .Field("m_Left", &RectOffset::left)
         .Field("m_Right", &RectOffset::right)

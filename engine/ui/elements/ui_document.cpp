@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/elements/controls.h"
+#include "engine/ui/elements/visual_tree_asset.h"
 
 namespace engine::elements {
 namespace {
@@ -86,11 +87,20 @@ UIDocument::~UIDocument() {
     panel_.reset();
 }
 
+VisualElement* UIDocument::rootVisualElement() {
+    if (!sourceCloned_) {
+        sourceCloned_ = true;
+        if (const VisualTreeAsset* source = _sourceAsset.get()) source->CloneTree(*root_);
+    }
+    return root_;
+}
+
 const std::vector<UIDocument*>& UIDocument::enabledDocuments() {
     return Documents();
 }
 
 void UIDocument::OnEnable() {
+    rootVisualElement();
     for (const Ref<StyleSheet>& s : _styleSheets) {
         const StyleSheet* sheet = s.get();
         auto& sheets = panel_->styleSheets();

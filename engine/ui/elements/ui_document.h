@@ -13,6 +13,7 @@
 namespace engine::elements {
 
 class DropdownField;
+class VisualTreeAsset;
 
 // The element the document's root hangs under: its sheets (the built-in look, which also gives
 // the "hidden" class its meaning, and the document's own) apply to the whole tree.
@@ -26,10 +27,12 @@ class UIDocument : public Component {
     int _sortingOrder = 0;  // higher documents draw on top and are hit first
     std::vector<Ref<StyleSheet>> _styleSheets;
     float _scale = 1;  // sizes in sheets are multiplied by this on screen
+    // Copied into the root the first time the root is asked for (none: an empty root).
+    Ref<VisualTreeAsset> _sourceAsset;
 
     UIDocument();
     ~UIDocument() override;
-    VisualElement* rootVisualElement() { return root_; }
+    VisualElement* rootVisualElement();
     // The root's parent (the panel): sheets added to it style the whole document.
     VisualElement* panel() { return panel_.get(); }
 
@@ -40,6 +43,7 @@ class UIDocument : public Component {
   private:
     std::unique_ptr<VisualElement> panel_;
     VisualElement* root_ = nullptr;
+    bool sourceCloned_ = false;
     int listSlot_ = -1;
     friend struct DocumentSlot;
 };
