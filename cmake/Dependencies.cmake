@@ -36,7 +36,12 @@ add_library(gr_imgui STATIC
   ${IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp
   ${IMGUI_BACKEND_DIR}/imgui_impl_opengl3.cpp)
 target_include_directories(gr_imgui SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(gr_imgui PUBLIC ${IMGUI_LIB} PkgConfig::SDL2 PkgConfig::EPOXY)
+# The font rasteriser and rectangle packer the packaged library leaves to the program: linked right
+# after it, so they are found whatever else a program links.
+add_library(gr_imgui_stb STATIC ${PROJECT_SOURCE_DIR}/cmake/imgui/imgui_stb.cpp)
+target_include_directories(gr_imgui_stb SYSTEM PRIVATE /usr/include/stb)
+target_compile_options(gr_imgui_stb PRIVATE -w)
+target_link_libraries(gr_imgui PUBLIC ${IMGUI_LIB} gr_imgui_stb PkgConfig::SDL2 PkgConfig::EPOXY)
 target_compile_options(gr_imgui PRIVATE -w)
 
 find_package(GTest REQUIRED)

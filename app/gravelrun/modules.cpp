@@ -1,6 +1,7 @@
 #include "modules.h"
 
 #include "core/core_module.h"
+#include "debug/debug_module.h"
 #include "engine/audio/audio_module.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
@@ -35,6 +36,7 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::tweening::RegisterTypes(types);
     brindle::scenes::RegisterTypes(types);
     brindle::pooling::RegisterTypes(types);
+    brindle::debug::RegisterTypes(types);
     gravelrun::race::RegisterTypes(types);
     gravelrun::race::RegisterFinishTypes(types);
     gravelrun::race::RegisterAutopilotTypes(types);
@@ -44,6 +46,7 @@ void RegisterModules(engine::Runtime& runtime) {
     brindle::tweening::RegisterStartupHooks(runtime);
     brindle::scenes::RegisterStartupHooks(runtime);
     brindle::pooling::RegisterStartupHooks(runtime);
+    brindle::debug::RegisterStartupHooks(runtime);
 }
 
 }  // namespace gravelrun
