@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/input/input.h"
+#include "engine/input/key_names.h"
 #include "engine/input/screen.h"
 
 namespace gravelrun {
@@ -46,25 +47,52 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
         std::istringstream fields(line);
         long long frame = -1;
         std::string kind;
-        float x = NAN, y = NAN;
-        std::string rest;
-        if (!(fields >> frame >> kind >> x >> y) || (fields >> rest))
-            return fail(lineNumber, "expected: frame down|move|up x y");
+        if (!(fields >> frame >> kind))
+            return fail(lineNumber, "expected: frame kind ... (down|move|up x y, keydown|keyup "
+                                    "KEY, touchdown|touchmove|touchup FINGER x y)");
         if (frame < 0) return fail(lineNumber, "the frame must not be negative");
         if (frame < lastFrame) return fail(lineNumber, "frames must not go backwards");
-        if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1))
-            return fail(lineNumber, "x and y must lie in 0..1");
         RecordedPointerEvent e;
         e.frame = frame;
-        e.position = {x, y};
-        if (kind == "down")
-            e.kind = RecordedPointerEvent::Kind::Down;
-        else if (kind == "move")
-            e.kind = RecordedPointerEvent::Kind::Move;
-        else if (kind == "up")
-            e.kind = RecordedPointerEvent::Kind::Up;
-        else
-            return fail(lineNumber, "unknown kind '" + kind + "'");
+        using Kind = RecordedPointerEvent::Kind;
+        const bool isKey = kind == "keydown" || kind == "keyup";
+        const bool isTouch = kind == "touchdown" || kind == "touchmove" || kind == "touchup";
+        std::string rest;
+        if (isKey) {
+            std::string keyName;
+            if (!(fields >> keyName) || (fields >> rest))
+                return fail(lineNumber, "expected: frame keydown|keyup KEY");
+            const std::optional<engine::KeyCode> key = engine::KeyCodeFromName(keyName);
+            if (!key) return fail(lineNumber, "unknown key '" + keyName + "'");
+            e.kind = kind == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+            e.key = *key;
+        } else {
+            if (isTouch && !(fields >> e.finger))
+                return fail(lineNumber, "expected: frame " + kind + " FINGER x y");
+            if (isTouch && (e.finger < 0 || e.finger > 9))
+                return fail(lineNumber, "the finger must be 0..9");
+            float x = NAN, y = NAN;
+            if (!(fields >> x >> y) || (fields >> rest))
+                return fail(lineNumber, "expected: frame " + kind + (isTouch ? " FINGER" : "") +
+                                            " x y");
+            if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1))
+                return fail(lineNumber, "x and y must lie in 0..1");
+            e.position = {x, y};
+            if (kind == "down")
+                e.kind = Kind::Down;
+            else if (kind == "move")
+                e.kind = Kind::Move;
+            else if (kind == "up")
+                e.kind = Kind::Up;
+            else if (kind == "touchdown")
+                e.kind = Kind::TouchDown;
+            else if (kind == "touchmove")
+                e.kind = Kind::TouchMove;
+            else if (kind == "touchup")
+                e.kind = Kind::TouchUp;
+            else
+                return fail(lineNumber, "unknown kind '" + kind + "'");
+        }
         if (events.size() >= kMaxEvents) return fail(lineNumber, "too many events");
         events.push_back(e);
         lastFrame = frame;
@@ -85,6 +113,21 @@ void InputPlayer::BeforeFrame(int64_t frame) {
                 break;
             case RecordedPointerEvent::Kind::Up:
                 engine::InputInjector::PointerUp(p);
+                break;
+            case RecordedPointerEvent::Kind::KeyDown:
+                engine::InputInjector::KeyDown(e.key);
+                break;
+            case RecordedPointerEvent::Kind::KeyUp:
+                engine::InputInjector::KeyUp(e.key);
+                break;
+            case RecordedPointerEvent::Kind::TouchDown:
+                engine::InputInjector::TouchDown(e.finger, p);
+                break;
+            case RecordedPointerEvent::Kind::TouchMove:
+                engine::InputInjector::TouchMove(e.finger, p);
+                break;
+            case RecordedPointerEvent::Kind::TouchUp:
+                engine::InputInjector::TouchUp(e.finger, p);
                 break;
         }
     }

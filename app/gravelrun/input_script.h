@@ -1,12 +1,16 @@
 #pragma once
-// Recorded pointer input: a small text file of the frames in which the pointer went down, moved
-// and went up, played back through the input injector so that a run repeats a person's race.
+// Recorded input: a small text file of the frames in which the pointer went down, moved and went
+// up (and keys and touches, for scripted runs), played back through the input injector so that a
+// run repeats a person's race.
 //
 //   # gravelrun input 1
 //   # frame kind x y        kind: down, move or up; x and y in 0..1 of the screen from its
 //   120 down 0.50 0.30     bottom-left corner, so that a file plays the same at any window size
 //   121 move 0.53 0.30
 //   400 up 0.53 0.30
+//   410 keydown Escape     keydown or keyup and a key name (engine/input/key_names.cpp)
+//   411 keyup Escape
+//   500 touchdown 2 0.40 0.50   touchdown, touchmove or touchup, a finger number (0..9), x, y
 //
 // Frames count from 0, the first frame after start-up; an event of frame F takes effect in frame
 // F. Lines starting with '#' and empty lines are ignored; frames never go backwards.
@@ -16,14 +20,17 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 
 namespace gravelrun {
 
 struct RecordedPointerEvent {
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, TouchDown, TouchMove, TouchUp };
     int64_t frame = 0;
     Kind kind = Kind::Move;
     engine::Vector2 position{0};  // 0..1 of the screen, bottom-left origin
+    engine::KeyCode key = engine::KeyCode::None;
+    int finger = 0;
 };
 
 // Reads a recorded input file; false with the file and line in `error` when it is not one.

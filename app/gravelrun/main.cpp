@@ -7,14 +7,18 @@
 #include <thread>
 #include <vector>
 
+#include "debug/scenes_observer.h"
+#include "debug/world_graph_manager_gui.h"
 #include "engine/audio/audio.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/controller_rumble.h"
 #include "engine/ui/presentation.h"
+#include "game/ui/cheat_panel.h"
 #include "input_script.h"
 #include "modules.h"
 #include "options.h"
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
         engine::Runtime runtime(config);
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterModules(runtime);
+        gravelrun::ui::CheatPanel::SetEnabled(options.debug);
         auto presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
         if (!presentation && !headless) {
             std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
@@ -151,6 +156,12 @@ int main(int argc, char** argv) {
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());
             status = 1;
         } else {
+            if (options.diagnostics) {
+                engine::SceneObject* tools = engine::SceneObject::Create("Diagnostics");
+                tools->AddComponent<brindle::debug::WorldGraphManagerGUI>();
+                tools->AddComponent<brindle::debug::ScenesObserver>();
+                tools->KeepAliveAcrossSceneLoads();
+            }
             if (!options.level.empty() && !StartAtLevel(runtime, options.level)) status = 2;
             if (status == 0 && options.races && !HasLevelFlow()) {
                 // Without levels no race would ever end.

@@ -10,6 +10,8 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool portrait = false;
+    bool debug = false;        // the debug panel's cheat page
+    bool diagnostics = false;  // the level-flow and scene overlays
     std::optional<int> races;
     std::optional<int64_t> frames;
     std::optional<uint64_t> seed;
