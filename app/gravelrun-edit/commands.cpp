@@ -23,6 +23,9 @@ const std::vector<CommandEntry>& AllCommands() {
          &MakePlacementGenerateCommand},
         {"placement-clear", "Remove a placement generator's decorations (PlacementGenerator.Clear)",
          &MakePlacementClearCommand},
+        {"debug-bindings",
+         "Write the static methods marked as debug panel buttons into the DebugPanel settings",
+         &MakeDebugBindingsCommand},
     };
     return commands;
 }

@@ -16,14 +16,13 @@ namespace {
 class DebugBindingsCommand final : public EditCommand {
   public:
     void Configure(CLI::App& command) override {
-        command.add_option("--out", out_, "Settings file to write")
-            ->capture_default_str();
+        command.add_option("--out", out_, "Settings file to write")->capture_default_str();
         command.add_flag("--check", check_,
                          "Write nothing; fail when the file differs from what the code marks");
     }
 
     int Run(const EditContext& context) override {
-        RegisterGameTypes();
+        RegisterContentTypes();
         nlohmann::ordered_json methods = nlohmann::ordered_json::array();
         for (const brindle::debug::SerializableMethodInfo& m :
              brindle::debug::DebugPanelStaticBinder::CollectMarkedMethods(

@@ -35,5 +35,6 @@ std::unique_ptr<EditCommand> MakeFinishGenerateCommand();
 std::unique_ptr<EditCommand> MakeFinishClearCommand();
 std::unique_ptr<EditCommand> MakePlacementGenerateCommand();
 std::unique_ptr<EditCommand> MakePlacementClearCommand();
+std::unique_ptr<EditCommand> MakeDebugBindingsCommand();
 
 }  // namespace gravelrun::edit

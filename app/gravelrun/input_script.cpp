@@ -48,8 +48,9 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
         long long frame = -1;
         std::string kind;
         if (!(fields >> frame >> kind))
-            return fail(lineNumber, "expected: frame kind ... (down|move|up x y, keydown|keyup "
-                                    "KEY, touchdown|touchmove|touchup FINGER x y)");
+            return fail(lineNumber,
+                        "expected: frame kind ... (down|move|up x y, keydown|keyup "
+                        "KEY, touchdown|touchmove|touchup FINGER x y)");
         if (frame < 0) return fail(lineNumber, "the frame must not be negative");
         if (frame < lastFrame) return fail(lineNumber, "frames must not go backwards");
         RecordedPointerEvent e;
@@ -67,14 +68,18 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
             e.kind = kind == "keydown" ? Kind::KeyDown : Kind::KeyUp;
             e.key = *key;
         } else {
-            if (isTouch && !(fields >> e.finger))
-                return fail(lineNumber, "expected: frame " + kind + " FINGER x y");
-            if (isTouch && (e.finger < 0 || e.finger > 9))
-                return fail(lineNumber, "the finger must be 0..9");
+            if (isTouch) {
+                std::string finger;
+                if (!(fields >> finger) ||
+                    finger.find_first_not_of("0123456789") != std::string::npos)
+                    return fail(lineNumber, "expected: frame " + kind + " FINGER x y");
+                if (finger.size() > 1) return fail(lineNumber, "the finger must be 0..9");
+                e.finger = finger[0] - '0';
+            }
             float x = NAN, y = NAN;
             if (!(fields >> x >> y) || (fields >> rest))
-                return fail(lineNumber, "expected: frame " + kind + (isTouch ? " FINGER" : "") +
-                                            " x y");
+                return fail(lineNumber,
+                            "expected: frame " + kind + (isTouch ? " FINGER" : "") + " x y");
             if (!(x >= 0 && x <= 1 && y >= 0 && y <= 1))
                 return fail(lineNumber, "x and y must lie in 0..1");
             e.position = {x, y};

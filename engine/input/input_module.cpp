@@ -2,8 +2,8 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
-#include "engine/input/key_names.h"
 #include "engine/input/joystick.h"
+#include "engine/input/key_names.h"
 
 namespace engine::input {
 

@@ -155,7 +155,10 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
         {"5 down 0.5 0.5\n3 up 0.5 0.5\n", "bad.txt:2: frames must not go backwards"},
         {"1 tap 0.5 0.5\n", "bad.txt:1: unknown kind 'tap'"},
         {"1 down 1.5 0.5\n", "bad.txt:1: x and y must lie in 0..1"},
-        {"1 down 0.5\n", "bad.txt:1: expected: frame down|move|up x y"},
+        {"1 down 0.5\n", "bad.txt:1: expected: frame down x y"},
+        {"1 keydown Nope\n", "bad.txt:1: unknown key 'Nope'"},
+        {"1 touchdown 12 0.5 0.5\n", "bad.txt:1: the finger must be 0..9"},
+        {"1 touchup 0.5 0.5\n", "bad.txt:1: expected: frame touchup FINGER x y"},
     };
     for (const Case& c : cases) {
         std::ofstream(input) << c.text;
