@@ -4,20 +4,16 @@
 
 #include "core/core_module.h"
 #include "engine/core/type_registry.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/selectable.h"
 #include "mvvm/binding_util.h"
 #include "mvvm/collection_property.h"
 #include "mvvm/component_reference.h"
 #include "mvvm/component_reference_link.h"
 #include "mvvm/data_model.h"
+#include "mvvm/data_model_applicator.h"
 #include "mvvm/data_model_binder.h"
-#include "mvvm/event_invoke_button.h"
 #include "mvvm/events_hub.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
-#include "mvvm/progress_bar_applicator.h"
-#include "mvvm/text_applicator.h"
 #include "mvvm/value_provider.h"
 
 namespace brindle::mvvm {
@@ -194,11 +190,6 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("response", &EventsHub::Entry::response);
     reg.Register<EventsHub, engine::Component>(Name("EventsHub"), kMVVMAssembly)
         .Field("_entries", &EventsHub::_entries);
-    reg.Register<MVVMEventInvokeButton, engine::Component>(Name("MVVMEventInvokeButton"),
-                                                           kMVVMAssembly)
-        .Field("_events", &MVVMEventInvokeButton::_events, {engine::Attribute("AcceptAllEvents")})
-        .Method("Invoke", &MVVMEventInvokeButton::Invoke);
-
     reg.Register<DataModelApplicator::LerpSettings>(Name("DataModelApplicator+LerpSettings"),
                                                     kMVVMAssembly)
         .Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime)
@@ -206,31 +197,6 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);
     reg.Register<DataModelApplicator, engine::Component>(Name("DataModelApplicator"),
                                                          kMVVMAssembly);
-    reg.Enum<ProgressBarApplicator::Mode>(Name("ProgressBarApplicator+Mode"), kMVVMAssembly,
-                                          {{"Slider", 0}, {"ImageFill", 1}});
-    reg.Register<ProgressBarApplicator, DataModelApplicator>(Name("ProgressBarApplicator"),
-                                                             kMVVMAssembly)
-        .Field("_mode", &ProgressBarApplicator::_mode)
-        .Field("_slider", &ProgressBarApplicator::_slider)
-        .Field("_image", &ProgressBarApplicator::_image)
-        .Field("_value", &ProgressBarApplicator::_value)
-        .Field("_minValue", &ProgressBarApplicator::_minValue)
-        .Field("_maxValue", &ProgressBarApplicator::_maxValue)
-        .Field("_lerpColor", &ProgressBarApplicator::_lerpColor)
-        .Field("_targetGraphic", &ProgressBarApplicator::_targetGraphic)
-        .Field("_gradient", &ProgressBarApplicator::_gradient)
-        .Field("_lerpSettings", &ProgressBarApplicator::_lerpSettings);
-    reg.Register<TextApplicator::Entry>(Name("TextApplicator+Entry"), kMVVMAssembly)
-        .Field("property", &TextApplicator::Entry::property)
-        .Field("wildcard", &TextApplicator::Entry::wildcard)
-        .Field("smooth", &TextApplicator::Entry::smooth)
-        .Field("maxDigitsAfterPoint", &TextApplicator::Entry::maxDigitsAfterPoint);
-    reg.Register<TextApplicator, DataModelApplicator>(Name("TextApplicator"), kMVVMAssembly)
-        .Field("_textParts", &TextApplicator::_textParts)
-        .Field("_text", &TextApplicator::_text)
-        .Field("_textDuplicate", &TextApplicator::_textDuplicate)
-        .Field("_lerpSettings", &TextApplicator::_lerpSettings)
-        .Field("_useBigNumbersFormatter", &TextApplicator::_useBigNumbersFormatter);
 }
 
 }  // namespace brindle::mvvm

@@ -10,7 +10,6 @@
 #include "scenes/scene_handle.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_graph.h"
-#include "scenes/world_graph_event_invoke_button.h"
 #include "scenes/world_graph_manager.h"
 #include "scenes/world_graph_project_settings.h"
 #include "scenes/world_graph_selector.h"
@@ -104,15 +103,6 @@ void RegisterTypes(engine::TypeRegistry& registry) {
                                                                kScenesAssembly);
     registry.Register<ExecuteBrindleInitSequence, engine::Component>(
         Scenes("ExecuteBrindleInitSequence"), kScenesAssembly);
-    registry.Enum<WorldGraphEventInvokeButton::Type>(
-        Scenes("WorldGraphEventInvokeButton+Type"), kScenesAssembly,
-        {{"Reload", 0}, {"LoadNext", 1}, {"Complete", 2}, {"LoadPrevious", 3}});
-    registry
-        .Register<WorldGraphEventInvokeButton, engine::Component>(
-            Scenes("WorldGraphEventInvokeButton"), kScenesAssembly)
-        .Field("_type", &WorldGraphEventInvokeButton::_type)
-        .Field("_disabledAlpha", &WorldGraphEventInvokeButton::_disabledAlpha)
-        .Method("Call", &WorldGraphEventInvokeButton::Call);
 }
 
 void RegisterStartupHooks(engine::Runtime& runtime) {

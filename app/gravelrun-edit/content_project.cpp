@@ -6,7 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
-#include "mvvm/mvvm_module.h"
+#include "ui/ui_module.h"
 
 namespace gravelrun::edit {
 
@@ -32,7 +32,7 @@ std::string EditContext::AssetReference(const fs::path& path) const {
 
 void RegisterContentTypes() {
     static const bool registered = [] {
-        brindle::mvvm::RegisterTypes(engine::TypeRegistry::Instance());
+        brindle::ui::RegisterTypes(engine::TypeRegistry::Instance());
         return true;
     }();
     (void)registered;

@@ -8,7 +8,7 @@
 #include "game/ui/save_when_changed.h"
 #include "game/ui/screens_module.h"
 #include "game/ui/shop_interface.h"
-#include "mvvm/mvvm_module.h"
+#include "ui/ui_module.h"
 
 namespace gravelrun::ui {
 
@@ -21,7 +21,7 @@ std::string Name(const char* shortName) {
 }  // namespace
 
 void RegisterTypes(engine::TypeRegistry& reg) {
-    brindle::mvvm::RegisterTypes(reg);
+    brindle::ui::RegisterTypes(reg);
     brindle::debug::RegisterTypes(reg);
     using engine::Component;
 

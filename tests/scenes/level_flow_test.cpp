@@ -12,13 +12,11 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/selectable.h"
+#include "level_flow_fixture.h"
 #include "mvvm/member_kinds.h"
 #include "scene_content.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scenes_module.h"
-#include "scenes/world_graph_event_invoke_button.h"
 #include "scenes/world_graph_manager.h"
 #include "scenes/world_graph_project_settings.h"
 
@@ -27,72 +25,6 @@ using namespace scenes_test;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// The game's shape: the first scene "init" holds the component that starts the init sequence; the
-// init graph is init -> ui; the level graph is level1 (environment env1) -> level2 (environment
-// env2) -> level3 (no environment).
-class LevelFlowTest : public ::testing::Test {
-  protected:
-    LevelFlowTest() {
-        brindle::scenes::RegisterTypes(engine::TypeRegistry::Instance());
-        brindle::scenes::RegisterStartupHooks(h.runtime());
-        h.WriteBuildList({"scenes/init.json", "scenes/ui.json", "scenes/level1.json",
-                          "scenes/level2.json", "scenes/level3.json", "scenes/env1.json",
-                          "scenes/env2.json"});
-        h.WriteFile("scenes/init.json", SceneJson("init_root", true));
-        for (const char* s : {"ui", "level1", "level2", "level3", "env1", "env2"})
-            h.WriteFile(std::string("scenes/") + s + ".json", SceneJson(std::string(s) + "_root"));
-        h.WriteFile("handles/init.json",
-                    HandleJson("handles/init.json", "scenes/init.json", Guid(100)));
-        h.WriteFile("handles/ui.json", HandleJson("handles/ui.json", "scenes/ui.json", Guid(101)));
-        h.WriteFile("handles/level1.json", HandleJson("handles/level1.json", "scenes/level1.json",
-                                                      Guid(1), "handles/env1.json"));
-        h.WriteFile("handles/level2.json", HandleJson("handles/level2.json", "scenes/level2.json",
-                                                      Guid(2), "handles/env2.json"));
-        h.WriteFile("handles/level3.json",
-                    HandleJson("handles/level3.json", "scenes/level3.json", Guid(3)));
-        h.WriteFile("handles/env1.json",
-                    HandleJson("handles/env1.json", "scenes/env1.json", Guid(201)));
-        h.WriteFile("handles/env2.json",
-                    HandleJson("handles/env2.json", "scenes/env2.json", Guid(202)));
-        h.WriteFile("graphs/init.json", GraphJson({"handles/init.json", "handles/ui.json"}));
-        h.WriteFile("graphs/levels.json", GraphJson({"handles/level1.json", "handles/level2.json",
-                                                     "handles/level3.json"}));
-        WriteManager(true);
-        h.WriteFile("settings/WorldGraph.json",
-                    SettingsJson(true, "graphs/init.json", true, {"managers/levels.json"}));
-    }
-
-    void WriteManager(bool loadFromSave, const std::string& savedGuid = "", int completed = 0) {
-        h.WriteFile("managers/levels.json",
-                    ManagerJson("graphs/levels.json", loadFromSave, savedGuid, completed));
-    }
-
-    WorldGraphManager* Manager() {
-        WorldGraphManager* m = nullptr;
-        SceneManager::TryGetModule(m);
-        return m;
-    }
-    static std::string LevelName() {
-        SceneHandle* handle = WorldGraphManager::Level().Handle();
-        return handle ? handle->name() : "none";
-    }
-    // Steps until a load has finished with `name` loaded.
-    bool StepUntilLoaded(const std::string& name) {
-        return h.StepUntil(
-            [&] {
-                return !WorldGraphManager::IsLoading() && WorldGraphManager::Level().Loaded() &&
-                       LevelName() == name;
-            },
-            60);
-    }
-    std::string ActiveScene() {
-        engine::Scene* s = h.runtime().activeScene();
-        return s ? s->name() : "none";
-    }
-
-    engine::Harness h;
-};
 
 TEST_F(LevelFlowTest, StartUpLoadsTheStartScenesOnceThenTheEntryLevelFrameByFrame) {
     Recorder rec(h.runtime());
@@ -524,56 +456,3 @@ TEST_F(LevelFlowTest, ACustomSelectorFromTheManagerAssetIsUsed) {
 }
 
 }  // namespace
-
-// Level flow buttons: dimmed and not interactable while a load runs or when the graph has no way
-// on, pressed through the canvas button, and harmless with no current manager.
-class FlowButtonTest : public LevelFlowTest {
-  protected:
-    brindle::WorldGraphEventInvokeButton* Button(brindle::WorldGraphEventInvokeButton::Type type) {
-        auto* o = engine::SceneObject::Create("button");
-        o->KeepAliveAcrossSceneLoads();
-        o->SetActive(false);
-        o->AddComponent<engine::Button>();
-        o->AddComponent<engine::CanvasGroup>();
-        auto* b = o->AddComponent<brindle::WorldGraphEventInvokeButton>();
-        b->_type = type;
-        o->SetActive(true);
-        return b;
-    }
-    static engine::CanvasGroup* Group(brindle::WorldGraphEventInvokeButton* b) {
-        return b->GetComponent<engine::CanvasGroup>();
-    }
-};
-
-TEST_F(FlowButtonTest, AvailableOnlyWhenNotLoadingAndTheGraphHasTheLevel) {
-    using Type = brindle::WorldGraphEventInvokeButton::Type;
-    auto* early = Button(Type::Reload);  // before any manager is current
-    EXPECT_FALSE(Group(early)->interactable());
-    EXPECT_FLOAT_EQ(Group(early)->alpha(), 0.5f);
-    early->Call();
-    EXPECT_TRUE(h.HasLog(engine::LogType::Info,
-                         "WorldGraphEventInvokeButton</b>: can't invoke event, current manager is "
-                         "null"));
-
-    ASSERT_TRUE(h.Boot());
-    ASSERT_TRUE(StepUntilLoaded("level1"));
-    auto* next = Button(Type::LoadNext);
-    auto* previous = Button(Type::LoadPrevious);
-    EXPECT_TRUE(Group(early)->interactable());  // refreshed by the level's after-load
-    EXPECT_TRUE(Group(next)->interactable());
-    EXPECT_FLOAT_EQ(Group(next)->alpha(), 1);
-    EXPECT_FALSE(Group(previous)->interactable());  // the first level has nothing before it
-
-    next->GetComponent<engine::Button>()->Press();
-    h.StepUntil([] { return WorldGraphManager::Level().Loading(); }, 20);
-    EXPECT_FALSE(Group(next)->interactable());
-    EXPECT_FALSE(Group(early)->interactable());
-    ASSERT_TRUE(StepUntilLoaded("level2"));
-    EXPECT_TRUE(Group(next)->interactable());
-    EXPECT_TRUE(Group(previous)->interactable());
-
-    WorldGraphManager::TryLoadNextLevel();
-    ASSERT_TRUE(StepUntilLoaded("level3"));
-    EXPECT_FALSE(Group(next)->interactable());  // the last level: no way on
-    EXPECT_FLOAT_EQ(Group(next)->alpha(), 0.5f);
-}

@@ -1,4 +1,4 @@
-#include "mvvm/event_invoke_button.h"
+#include "ui/event_invoke_button.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/selectable.h"

@@ -9,8 +9,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "mvvm/data_model_binder.h"
-#include "mvvm/progress_bar_applicator.h"
-#include "mvvm_fixture.h"
+#include "mvvm/mvvm_fixture.h"
+#include "ui/progress_bar_applicator.h"
+#include "ui/ui_module.h"
 
 namespace brindle::mvvm::testing {
 namespace {
@@ -32,6 +33,7 @@ class ProgressBarTest : public MvvmTest {
   protected:
     void SetUp() override {
         MvvmTest::SetUp();
+        brindle::ui::RegisterTypes(engine::TypeRegistry::Instance());
         runtime = std::make_unique<engine::Runtime>();
         runtime->CreateScene("test");
         model = Model("progress");

@@ -13,8 +13,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "mvvm/data_model_event_preset.h"
-#include "mvvm/event_invoke_button.h"
-#include "mvvm_fixture.h"
+#include "mvvm/mvvm_fixture.h"
+#include "ui/event_invoke_button.h"
+#include "ui/ui_module.h"
 
 namespace brindle::mvvm::testing {
 namespace {
@@ -25,6 +26,7 @@ class EventInvokeButtonTest : public MvvmTest {
   protected:
     void SetUp() override {
         MvvmTest::SetUp();
+        brindle::ui::RegisterTypes(engine::TypeRegistry::Instance());
         engine::Input::Reset();
         runtime = std::make_unique<engine::Runtime>();
         runtime->CreateScene("ui");

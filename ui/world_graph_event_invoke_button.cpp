@@ -1,4 +1,4 @@
-#include "scenes/world_graph_event_invoke_button.h"
+#include "ui/world_graph_event_invoke_button.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "mvvm/text_applicator.h"
+#include "ui/text_applicator.h"
 
 #include <cstdint>
 #include <exception>

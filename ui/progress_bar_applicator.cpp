@@ -1,4 +1,4 @@
-#include "mvvm/progress_bar_applicator.h"
+#include "ui/progress_bar_applicator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,9 @@
 #include "mvvm/data_model_binder.h"
 #include "mvvm/dynamic_text.h"
 #include "mvvm/errors.h"
-#include "mvvm/text_applicator.h"
-#include "mvvm_fixture.h"
+#include "mvvm/mvvm_fixture.h"
+#include "ui/text_applicator.h"
+#include "ui/ui_module.h"
 
 namespace brindle::mvvm::testing {
 namespace {
@@ -136,6 +137,7 @@ class TextApplicatorTest : public MvvmTest {
   protected:
     void SetUp() override {
         MvvmTest::SetUp();
+        brindle::ui::RegisterTypes(engine::TypeRegistry::Instance());
         runtime = std::make_unique<engine::Runtime>();
         runtime->CreateScene("test");
         model = Model("wallet");
