@@ -6,7 +6,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
-#include "ui/ui_module.h"
+#include "game/modules/game_modules.h"
 
 namespace gravelrun::edit {
 
@@ -32,7 +32,7 @@ std::string EditContext::AssetReference(const fs::path& path) const {
 
 void RegisterContentTypes() {
     static const bool registered = [] {
-        brindle::ui::RegisterTypes(engine::TypeRegistry::Instance());
+        gravelrun::RegisterGameTypes(engine::TypeRegistry::Instance());
         return true;
     }();
     (void)registered;

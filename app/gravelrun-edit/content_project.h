@@ -29,7 +29,7 @@ struct EditContext {
     std::string AssetReference(const std::filesystem::path& path) const;
 };
 
-// Registers the types content files use; idempotent.
+// Registers every type of the game (the one module list), as content files name them; idempotent.
 void RegisterContentTypes();
 
 // Collects the log's error lines while it lives, so a command can refuse to write from content

@@ -15,15 +15,10 @@
 #include "engine/core/scene_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
-#include "packages/packages_module.h"
-#include "engine/physics/physics_module.h"
 #include "engine/render/mesh.h"
-#include "engine/render/render_module.h"
 #include "game/race/finish.h"
 #include "game/race/finish_block.h"
 #include "game/race/placement_generator.h"
-#include "game/race/race_module.h"
-#include "game/race/race_module_finish.h"
 #include "level_layout.h"
 #include "scene_capture.h"
 #include "scene_document.h"
@@ -87,16 +82,6 @@ Json StripCollider(const std::vector<Vector3>& centre, float width, float railHe
     return Json{{"vertices", vertices}, {"triangles", triangles}};
 }
 
-void RegisterTypes() {
-    RegisterContentTypes();
-    engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
-    engine::physics::RegisterTypes(reg);
-    engine::rendering::RegisterTypes(reg);
-    engine::packages::RegisterTypes(reg);
-    gravelrun::race::RegisterTypes(reg);
-    gravelrun::race::RegisterFinishTypes(reg);
-}
-
 class LevelGenerateCommand final : public EditCommand {
   public:
     void Configure(CLI::App& command) override {
@@ -105,7 +90,7 @@ class LevelGenerateCommand final : public EditCommand {
     }
 
     int Run(const EditContext& context) override {
-        RegisterTypes();
+        RegisterContentTypes();
         const fs::path descPath = context.Resolve(desc_);
         std::optional<std::string> text = engine::ReadTextFile(descPath.string());
         if (!text) {

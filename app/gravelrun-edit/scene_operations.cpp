@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "content_project.h"
-#include "core/core_module.h"
 #include "edit_command.h"
-#include "engine/audio/audio_module.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -27,22 +25,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/template.h"
 #include "engine/core/type_registry.h"
-#include "engine/input/input_module.h"
-#include "packages/packages_module.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_module.h"
-#include "engine/render/render_module.h"
-#include "engine/ui/ui_module.h"
-#include "game/race/autopilot_module.h"
 #include "game/race/finish.h"
 #include "game/race/placement_generator.h"
-#include "game/race/race_module.h"
-#include "game/race/race_module_finish.h"
-#include "saving/saving_module.h"
 #include "scene_capture.h"
 #include "scene_document.h"
-#include "scenes/scenes_module.h"
-#include "tweening/tweening_module.h"
 
 namespace gravelrun::edit {
 
@@ -54,30 +41,6 @@ enum class Operation { FinishGenerate, FinishClear, PlacementGenerate, Placement
 
 bool OnFinish(Operation op) {
     return op == Operation::FinishGenerate || op == Operation::FinishClear;
-}
-
-// Every type the game's scenes can hold, as the game registers them (start-up hooks aside:
-// nothing here runs the game).
-void RegisterGameTypes() {
-    static const bool registered = [] {
-        RegisterContentTypes();
-        engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
-        engine::physics::RegisterTypes(reg);
-        engine::rendering::RegisterTypes(reg);
-        engine::input::RegisterTypes(reg);
-        engine::ui::RegisterTypes(reg);
-        engine::audio::RegisterTypes(reg);
-        engine::packages::RegisterTypes(reg);
-        brindle::core::RegisterTypes(reg);
-        brindle::saving::RegisterTypes(reg);
-        brindle::tweening::RegisterTypes(reg);
-        brindle::scenes::RegisterTypes(reg);
-        gravelrun::race::RegisterTypes(reg);
-        gravelrun::race::RegisterFinishTypes(reg);
-        gravelrun::race::RegisterAutopilotTypes(reg);
-        return true;
-    }();
-    (void)registered;
 }
 
 // The scene as messages name it: relative to the project when it lies inside it.
@@ -189,7 +152,7 @@ class SceneOperationCommand final : public EditCommand {
   private:
     // The new file text.
     std::string Apply(const EditContext& context, const fs::path& path) {
-        RegisterGameTypes();
+        RegisterContentTypes();
         const std::string file = DisplayName(context, path);
         std::optional<std::string> text = engine::ReadTextFile(path.string());
         if (!text) throw Refusal{"cannot read " + file};

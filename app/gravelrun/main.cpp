@@ -18,9 +18,9 @@
 #include "engine/core/time.h"
 #include "engine/input/controller_rumble.h"
 #include "engine/ui/presentation.h"
+#include "game/modules/game_modules.h"
 #include "game/ui/cheat_panel.h"
 #include "input_script.h"
-#include "modules.h"
 #include "options.h"
 #include "race_session.h"
 #include "scenes/scene_manager.h"
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     {
         engine::Runtime runtime(config);
         engine::Time::set_targetFrameRate(options.fps);
-        gravelrun::RegisterModules(runtime);
+        gravelrun::RegisterGameModules(runtime);
         gravelrun::ui::CheatPanel::SetEnabled(options.debug);
         auto presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
         if (!presentation && !headless) {

@@ -22,20 +22,14 @@
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/input/input_module.h"
-#include "packages/packages_module.h"
-#include "engine/physics/physics_module.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/render_module.h"
+#include "game/modules/game_modules.h"
 #include "game/race/character.h"
 #include "game/race/enemy_movement.h"
 #include "game/race/finish.h"
 #include "game/race/point.h"
-#include "game/race/race_module.h"
-#include "game/race/race_module_finish.h"
 #include "game/race/ragdoll.h"
 #include "mvvm/member_kinds.h"
-#include "scenes/scenes_module.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -67,14 +61,7 @@ class GameContentTest : public ::testing::Test {
         engine::RuntimeConfig config;
         config.fixedFrameStep = 0.02f;
         harness = std::make_unique<engine::Harness>(kAssets, config);
-        engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
-        engine::physics::RegisterTypes(reg);
-        engine::rendering::RegisterTypes(reg);
-        engine::input::RegisterTypes(reg);
-        engine::packages::RegisterTypes(reg);
-        brindle::scenes::RegisterTypes(reg);
-        gravelrun::race::RegisterTypes(reg);
-        gravelrun::race::RegisterFinishTypes(reg);
+        gravelrun::RegisterGameTypes(engine::TypeRegistry::Instance());
         ASSERT_TRUE(rt().LoadBuildSettings());
         brindle::tweening::Easing::FillAllEasingFunctions();
         brindle::tweening::TweenEngines::InitRuntimeEngines();
