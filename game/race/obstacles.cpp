@@ -2,10 +2,12 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "game/race/character.h"
 #include "game/race/forcable.h"
 #include "game/race/race_cues.h"
+#include "game/race/race_module.h"
 #include "game/race/tap_tic.h"
 
 namespace gravelrun {
@@ -22,6 +24,17 @@ bool IsPlayer(engine::Collider* other) {
 }
 
 }  // namespace
+
+void Obstacle::Describe(engine::TypeRegistry& reg) {
+    reg.Register<Obstacle, engine::Component>("gravelrun.Race.Obstacle", race::kGameAssembly)
+        .Field("_trigger", &Obstacle::_trigger);
+    reg.Register<Gravel, Obstacle>("gravelrun.Race.Gravel", race::kGameAssembly);
+    reg.Register<Wood, Obstacle>("gravelrun.Race.Wood", race::kGameAssembly);
+    reg.Register<Rock, Obstacle>("gravelrun.Race.Rock", race::kGameAssembly);
+    reg.Register<Wall, Obstacle>("gravelrun.Race.Wall", race::kGameAssembly)
+        .Field("_upPower", &Wall::_upPower)
+        .Field("_forwardPower", &Wall::_forwardPower);
+}
 
 void Gravel::Start() {
     _trigger->onTriggerEnter.Add(this, &Gravel::OnRide);

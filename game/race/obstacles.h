@@ -5,11 +5,22 @@
 #include "engine/core/component.h"
 #include "game/race/collidable_object.h"
 
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
 namespace gravelrun {
 
+// What every obstacle has: the relay whose trigger volume it listens to. Only its kinds are made.
 class Obstacle : public engine::Component {
   public:
     engine::Ref<CollidableObject> _trigger;
+
+    // Registers the obstacle and its kinds; each kind's fields start with the obstacle's.
+    static void Describe(engine::TypeRegistry& registry);
+
+  protected:
+    Obstacle() = default;
 };
 
 class Gravel : public Obstacle {

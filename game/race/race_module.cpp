@@ -115,14 +115,7 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_onTriggerStay", &CollidableObject::_onTriggerStay)
         .Field("_onCollisionEnter", &CollidableObject::_onCollisionEnter)
         .Field("_onCollisionExit", &CollidableObject::_onCollisionExit);
-    reg.Register<Gravel, Component>(Name("Gravel"), kGameAssembly)
-        .Field("_trigger", &Gravel::_trigger);
-    reg.Register<Wood, Component>(Name("Wood"), kGameAssembly).Field("_trigger", &Wood::_trigger);
-    reg.Register<Rock, Component>(Name("Rock"), kGameAssembly).Field("_trigger", &Rock::_trigger);
-    reg.Register<Wall, Component>(Name("Wall"), kGameAssembly)
-        .Field("_trigger", &Wall::_trigger)
-        .Field("_upPower", &Wall::_upPower)
-        .Field("_forwardPower", &Wall::_forwardPower);
+    Obstacle::Describe(reg);
     reg.Register<Trampoline, Component>(Name("Trampoline"), kGameAssembly)
         .Field("_upPower", &Trampoline::_upPower)
         .Field("_forwardPower", &Trampoline::_forwardPower);

@@ -1,6 +1,7 @@
 // Trampolines, rocks, walls and gravel met by riders driving over a real track.
 #include <algorithm>
 
+#include "engine/core/scene_builder.h"
 #include "race_fixture.h"
 
 namespace race_test {
@@ -187,6 +188,41 @@ TEST_F(RaceTest, GravelGivesAtMostFourPulsesInTwoSecondsAndOnlyToThePlayer) {
     harness->Step(100);
     EXPECT_GE(Pulses(), 3);
     EXPECT_LE(Pulses(), 4);
+}
+
+// Every kind reads the obstacle's trigger from a scene file, the wall its own fields after it; the
+// obstacle alone is not a kind a file can make.
+TEST_F(RaceTest, ObstacleKindsInheritTheTriggerFieldAndTheObstacleItselfIsNotMade) {
+    TypeRegistry& reg = TypeRegistry::Instance();
+    for (const char* kind : {"Gravel", "Wood", "Rock", "Wall"}) {
+        const TypeInfo* t = reg.Find(std::string("gravelrun.Race.") + kind);
+        ASSERT_NE(t, nullptr) << kind;
+        EXPECT_TRUE(t->IsA<Obstacle>()) << kind;
+        ASSERT_FALSE(t->fields().empty()) << kind;
+        EXPECT_EQ(t->fields().front()->name, "_trigger") << kind;
+    }
+    std::vector<std::string> wall;
+    for (const FieldInfo* f : reg.Of<Wall>()->fields()) wall.push_back(f->name);
+    EXPECT_EQ(wall, (std::vector<std::string>{"_trigger", "_upPower", "_forwardPower"}));
+    EXPECT_TRUE(reg.Of<Obstacle>()->isAbstract());
+
+    const Json scene = Json::parse(R"({"objects": [
+      {"id": 1, "name": "Wall", "components": [{"id": 10, "type": "gravelrun.Race.CollidableObject"},
+        {"id": 11, "type": "gravelrun.Race.Wall",
+         "fields": {"_trigger": {"component": 10}, "_upPower": 2, "_forwardPower": -4}}]},
+      {"id": 2, "name": "Rock", "components": [{"id": 20, "type": "gravelrun.Race.CollidableObject"},
+        {"id": 21, "type": "gravelrun.Race.Rock", "fields": {"_trigger": {"component": 20}}}]}
+    ]})");
+    SceneBuilder builder("scenes/obstacles.json");
+    ASSERT_TRUE(builder.Build(scene, rt().activeScene(), nullptr, true));
+    EXPECT_EQ(builder.errorCount(), 0);
+    auto* w = static_cast<Wall*>(builder.ResolveComponent(11));
+    auto* r = static_cast<Rock*>(builder.ResolveComponent(21));
+    ASSERT_TRUE(w && r);
+    EXPECT_EQ(w->_trigger.get(), builder.ResolveComponent(10));
+    EXPECT_EQ(r->_trigger.get(), builder.ResolveComponent(20));
+    EXPECT_FLOAT_EQ(w->_upPower, 2);
+    EXPECT_FLOAT_EQ(w->_forwardPower, -4);
 }
 
 }  // namespace
