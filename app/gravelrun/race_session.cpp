@@ -8,13 +8,18 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/input/screen.h"
 #include "engine/ui/overlay.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/race/autopilot_input.h"
 #include "game/race/award.h"
 #include "game/race/character.h"
 #include "game/race/finish.h"
 #include "game/race/rate.h"
+#include "game/ui/end_panels.h"
+#include "game/ui/level_number.h"
+#include "game/ui/panel.h"
+#include "game/ui/win_panel.h"
 #include "scenes/world_graph_manager.h"
 
 namespace gravelrun {
@@ -23,13 +28,14 @@ namespace {
 
 using brindle::WorldGraphManager;
 
-// A top-ten place moves the player on to the next level.
-constexpr int kLastPassingPlace = 10;
+// Frames after a release for the level flow to start loading before the press counts as lost.
+constexpr int kFramesForPressToAct = 3;
 
 }  // namespace
 
 RaceSession::RaceSession(engine::Runtime& runtime, RaceSessionConfig config, std::FILE* out)
     : runtime_(runtime), config_(config), out_(out) {
+    autoPress_ = !config_.windowed || config_.autopilot;
     beforeLoadToken_ = WorldGraphManager::Level().BeforeLoad.Add(
         [this](WorldGraphManager*, brindle::SceneHandle*) { OnBeforeLevelLoad(); });
     afterLoadToken_ = WorldGraphManager::Level().AfterLoad.Add(
@@ -63,7 +69,9 @@ void RaceSession::OnLevelLoaded() {
     // first frame is the rider's first frame.
     levelLoadTime_ = engine::Time::time();
     ended_ = false;
-    goOnAsked_ = false;
+    linePending_ = false;
+    press_ = Press::None;
+    panelSeenAt_ = -1;
     levelPending_ = true;
     BindLevel();
 }
@@ -82,6 +90,12 @@ void RaceSession::BindLevel() {
         Fail("the player's rider has no level-end event");
         return;
     }
+    EndPanels* panels = runtime_.FindFirst<EndPanels>();
+    if (!panels) {
+        Fail("no end panels are loaded (the interface scene is missing from the start scenes)");
+        return;
+    }
+    endPanels_ = engine::Ref<EndPanels>(panels);
     player_ = engine::Ref<Character>(player);
     award_ = engine::Ref<Award>(player->GetComponentInChildren<Award>(true));
     rate_ = engine::Ref<Rate>(runtime_.FindFirst<Rate>());
@@ -119,11 +133,10 @@ int RaceSession::Awards() const {
 }
 
 int RaceSession::LevelNumber() const {
-    // The level as the player counts it: one more than the levels completed before it loaded.
     WorldGraphManager* m = WorldGraphManager::CurrentManager();
     if (!m) return 0;
     try {
-        return m->_references.CurrentLevelNumber.Value() + 1;
+        return ShownLevelNumber(m->_references.CurrentLevelNumber.Value());
     } catch (const std::exception&) {
         return 0;
     }
@@ -131,45 +144,76 @@ int RaceSession::LevelNumber() const {
 
 void RaceSession::OnLevelEnd(bool won) {
     // One end per race: a crash in the seconds between the finish line and the win does not
-    // make a second one.
+    // make a second one (the end panels count only the first, too).
     if (ended_) return;
     ended_ = true;
+    linePending_ = true;
     won_ = won;
     endPlace_ = Place();
+    endSeconds_ = engine::Time::time() - levelLoadTime_;
     ++raceEnds_;
-    const double seconds = engine::Time::time() - levelLoadTime_;
-    std::fprintf(out_,
-                 "{\"event\":\"race_end\",\"level\":%d,\"place\":%d,\"result\":\"%s\",\"bonus\":%d,"
-                 "\"awards\":%d,\"reward\":0,\"money\":0,\"time\":%.2f}\n",
-                 LevelNumber(), endPlace_, won ? "win" : "lose", Bonus(), Awards(), seconds);
-    std::fflush(out_);
-    if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
-    // Headless, the end panel's button is pressed at once.
-    if (!config_.windowed) goOnAsked_ = true;
 }
 
-void RaceSession::GoOn() {
-    ended_ = false;
-    goOnAsked_ = false;
-    try {
-        if (won_ && endPlace_ <= kLastPassingPlace) {
-            WorldGraphManager::TryCompleteLevel();
-            WorldGraphManager::TryLoadNextLevel();
-        } else {
-            WorldGraphManager::TryReloadLevel();
-        }
-    } catch (const std::exception& e) {
-        Fail(e.what());
+void RaceSession::PrintRaceEnd() {
+    linePending_ = false;
+    const EndPanels* panels = endPanels_.get();
+    const WinPanel* win = panels ? dynamic_cast<const WinPanel*>(panels->_winPanel.get()) : nullptr;
+    const bool paid = won_ && win && win->IsShown();
+    const long long reward = paid ? static_cast<long long>(win->lastTotal()) : 0;
+    const long long money = win && win->_money.HasReference() ? win->_money.Value() : 0;
+    // The place that counted: frozen at the finish, the standing at the moment of a crash.
+    const int place = panels && panels->_panelShowed ? panels->_fixedRate : endPlace_;
+    std::fprintf(out_,
+                 "{\"event\":\"race_end\",\"level\":%d,\"place\":%d,\"result\":\"%s\",\"bonus\":%d,"
+                 "\"awards\":%d,\"reward\":%lld,\"money\":%lld,\"time\":%.2f}\n",
+                 LevelNumber(), place, won_ ? "win" : "lose", Bonus(), Awards(), reward, money,
+                 endSeconds_);
+    std::fflush(out_);
+    if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
+}
+
+void RaceSession::PressShownButton() {
+    EndPanels* panels = endPanels_.get();
+    if (!panels) return;
+    if (press_ == Press::Down) {
+        // The press went down at the start of this frame; it is released at the next one.
+        engine::InputInjector::PointerUp(pressAt_);
+        press_ = Press::Up;
+        framesSinceRelease_ = 0;
         return;
     }
-    if (!WorldGraphManager::IsLoading()) Fail("the level flow loaded no level after the race");
+    if (press_ == Press::Up) {
+        if (WorldGraphManager::IsLoading()) return;
+        if (++framesSinceRelease_ > kFramesForPressToAct)
+            Fail("pressing the end panel's button loaded no level");
+        return;
+    }
+    Panel* panel = panels->ShownPanel();
+    engine::Button* button = panel ? panel->ContinueButton() : nullptr;
+    if (!button || !button->IsInteractable()) return;
+    const double now = engine::Time::realtimeSinceStartup();
+    if (panelSeenAt_ < 0) panelSeenAt_ = now;
+    if (config_.windowed && now - panelSeenAt_ < config_.windowedPressDelay) return;
+    const engine::RectTransform* rect = button->GetComponent<engine::RectTransform>();
+    if (!rect) {
+        Fail("the end panel's button has no rectangle to press");
+        return;
+    }
+    // Laid out by the frame that showed the panel: the button's place on screen is known.
+    const engine::Rect r = rect->screenRect();
+    pressAt_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    engine::InputInjector::PointerMove(pressAt_);
+    engine::InputInjector::PointerDown(pressAt_);
+    press_ = Press::Down;
 }
 
 void RaceSession::AfterFrame() {
     if (runtime_.quitRequested()) return;
     if (levelPending_) BindLevel();
+    if (linePending_) PrintRaceEnd();
+    if (runtime_.quitRequested()) return;
     if (ended_) {
-        if (goOnAsked_) GoOn();
+        if (autoPress_) PressShownButton();
         return;
     }
     if (bound_ && engine::Time::time() - levelLoadTime_ > config_.raceTimeLimit)
@@ -178,33 +222,13 @@ void RaceSession::AfterFrame() {
 }
 
 void RaceSession::DrawOverlay() {
-    if (!bound_) return;
-    const float w = static_cast<float>(engine::Screen::width());
-    const float h = static_cast<float>(engine::Screen::height());
+    if (!bound_ || ended_) return;
     // Formatted into fixed buffers: the overlay is drawn every frame and must not allocate.
     char line[96];
-    if (!ended_) {
-        std::snprintf(line, sizeof line, "<b>Place %d</b>", Place());
-        engine::Overlay::Label({16, 12, 220, 36}, line, 26);
-        std::snprintf(line, sizeof line, "Awards %d", Awards());
-        engine::Overlay::Label({16, 48, 220, 28}, line, 20);
-        return;
-    }
-    const bool passed = won_ && endPlace_ <= kLastPassingPlace;
-    if (won_)
-        std::snprintf(line, sizeof line, "<b>%s in place %d</b>",
-                      passed ? "Finished" : "Finished, but", endPlace_);
-    else
-        std::snprintf(line, sizeof line, "<b>Crashed</b>");
-    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f, 400, 44}, line, 30);
-    if (won_)
-        std::snprintf(line, sizeof line, "Bonus x%d   Awards %d", Bonus(), Awards());
-    else
-        std::snprintf(line, sizeof line, "Awards %d", Awards());
-    engine::Overlay::Label({w * 0.5f - 200, h * 0.35f + 48, 400, 30}, line, 22);
-    const bool clicked = engine::Overlay::Button({w * 0.5f - 110, h * 0.35f + 96, 220, 48},
-                                                 passed ? "Next level" : "Try again", 22);
-    if (clicked || engine::Input::anyKeyDown()) goOnAsked_ = true;
+    std::snprintf(line, sizeof line, "<b>Place %d</b>", Place());
+    engine::Overlay::Label({16, 12, 220, 36}, line, 26);
+    std::snprintf(line, sizeof line, "Awards %d", Awards());
+    engine::Overlay::Label({16, 48, 220, 28}, line, 20);
 }
 
 }  // namespace gravelrun

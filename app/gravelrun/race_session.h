@@ -1,14 +1,15 @@
 #pragma once
-// The game's race loop until the meta-game screens exist: at every race end (the race model's
-// level-end event) it prints the race-end line, shows a small result overlay in a window, and goes
-// on the way the end panel's button will: after a win in the top ten the level is completed and the
-// next one loaded, otherwise the level is played again. It also puts the autopilot on the player
-// of each level when asked to, and stops the program after a given number of race ends.
+// The game's race loop seen from outside: at every race end (the race model's level-end event) it
+// prints the race-end line with what the end panel paid and the money in the wallet, and when no
+// person is there to do it (headless, or the autopilot in a window) it presses the shown end
+// panel's button through the interface, as a click would. It also puts the autopilot on the
+// player of each level when asked to, and stops the program after a given number of race ends.
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "engine/core/callback_list.h"
+#include "engine/core/math.h"
 #include "mvvm/member_references.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ class Character;
 class Rate;
 class Finish;
 class Award;
+class EndPanels;
 
 struct RaceSessionConfig {
     std::optional<int> races;  // quit after this many race ends
@@ -34,6 +36,9 @@ struct RaceSessionConfig {
     bool windowed = false;
     // A level that runs this long in game seconds without a race end stops the program.
     double raceTimeLimit = 900;
+    // In a window the autopilot leaves the end panel up this long (real seconds) before it
+    // presses the button, so that a person watching sees the reward count up.
+    double windowedPressDelay = 5;
 };
 
 class RaceSession {
@@ -43,23 +48,25 @@ class RaceSession {
     RaceSession(const RaceSession&) = delete;
     RaceSession& operator=(const RaceSession&) = delete;
 
-    // Between frames: binds a newly loaded level, and after a race end takes the step the end
-    // panel's button would take once it may go on (at once headless, on a key or click in a
-    // window).
+    // Between frames: binds a newly loaded level, prints the line of a race that ended in this
+    // frame, and presses the end panel's button when no person is there to.
     void AfterFrame();
 
     int raceEnds() const { return raceEnds_; }
-    // Set when the loop cannot go on (no level flow, a level without a player, a race that never
-    // ends); the program then quits with this message.
+    // Set when the loop cannot go on (no level flow, a level without a player, no end panels, a
+    // race that never ends, a button that does nothing); the program then quits with it.
     const std::string& failure() const { return failure_; }
 
   private:
+    enum class Press { None, Down, Up };
+
     void OnBeforeLevelLoad();
     void OnLevelLoaded();
     void BindLevel();
     void UnbindLevel();
     void OnLevelEnd(bool won);
-    void GoOn();
+    void PrintRaceEnd();
+    void PressShownButton();
     void Fail(const std::string& message);
     void DrawOverlay();
     int Place() const;
@@ -70,6 +77,7 @@ class RaceSession {
     engine::Runtime& runtime_;
     RaceSessionConfig config_;
     std::FILE* out_;
+    bool autoPress_ = false;
     engine::ListenerToken beforeLoadToken_, afterLoadToken_, overlayToken_, levelEndToken_;
 
     // The level being raced.
@@ -81,12 +89,20 @@ class RaceSession {
     engine::Ref<Rate> rate_;
     engine::Ref<Finish> finish_;
     engine::Ref<Award> award_;
+    engine::Ref<EndPanels> endPanels_;
 
-    // The race end waiting for the step to go on.
+    // The race end: its line waits for the end of the frame, so that the end panel has paid.
     bool ended_ = false;
+    bool linePending_ = false;
     bool won_ = false;
     int endPlace_ = 0;
-    bool goOnAsked_ = false;
+    double endSeconds_ = 0;
+
+    // The press of the shown panel's button.
+    Press press_ = Press::None;
+    double panelSeenAt_ = -1;
+    engine::Vector2 pressAt_{0};
+    int framesSinceRelease_ = 0;
 
     int raceEnds_ = 0;
     std::string failure_;
