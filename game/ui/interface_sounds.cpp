@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -10,7 +11,8 @@
 namespace gravelrun {
 
 void ButtonClickSounds::Start() {
-    for (engine::Button* button : GetComponentsInChildren<engine::Button>(true)) {
+    engine::SceneObject* root = _root.get() ? _root.get() : sceneObject();
+    for (engine::Button* button : root->GetComponentsInChildren<engine::Button>(true)) {
         button->onClick().Add(this, &ButtonClickSounds::OnClick);
         buttons_.emplace_back(button);
     }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class SceneObject;
 class Text;
 }  // namespace engine
 
@@ -16,6 +17,7 @@ namespace gravelrun {
 
 class ButtonClickSounds : public engine::Component {
   public:
+    engine::Ref<engine::SceneObject> _root;  // whose buttons click; this object when unset
     std::string _clip;
 
     void Start() override;

@@ -99,6 +99,7 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_winClip", &RaceSounds::_winClip)
         .Field("_loseClip", &RaceSounds::_loseClip);
     reg.Register<ButtonClickSounds, Component>(Name("ButtonClickSounds"), a)
+        .Field("_root", &ButtonClickSounds::_root)
         .Field("_clip", &ButtonClickSounds::_clip);
     reg.Register<TickOnTextChange, Component>(Name("TickOnTextChange"), a)
         .Field("_text", &TickOnTextChange::_text)
