@@ -8,7 +8,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/ui/overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/race/autopilot_input.h"
@@ -40,17 +39,12 @@ RaceSession::RaceSession(engine::Runtime& runtime, RaceSessionConfig config, std
         [this](WorldGraphManager*, brindle::SceneHandle*) { OnBeforeLevelLoad(); });
     afterLoadToken_ = WorldGraphManager::Level().AfterLoad.Add(
         [this](WorldGraphManager*, brindle::SceneHandle*, engine::Scene*) { OnLevelLoaded(); });
-    if (config_.windowed)
-        overlayToken_ =
-            runtime_.AddPhaseCallback(engine::Phase::AfterLateUpdate, [this] { DrawOverlay(); });
 }
 
 RaceSession::~RaceSession() {
     UnbindLevel();
     WorldGraphManager::Level().BeforeLoad.Remove(beforeLoadToken_);
     WorldGraphManager::Level().AfterLoad.Remove(afterLoadToken_);
-    if (config_.windowed)
-        runtime_.RemovePhaseCallback(engine::Phase::AfterLateUpdate, overlayToken_);
 }
 
 void RaceSession::Fail(const std::string& message) {
@@ -219,16 +213,6 @@ void RaceSession::AfterFrame() {
     if (bound_ && engine::Time::time() - levelLoadTime_ > config_.raceTimeLimit)
         Fail("the race did not end within " +
              std::to_string(static_cast<int>(config_.raceTimeLimit)) + " game seconds");
-}
-
-void RaceSession::DrawOverlay() {
-    if (!bound_ || ended_) return;
-    // Formatted into fixed buffers: the overlay is drawn every frame and must not allocate.
-    char line[96];
-    std::snprintf(line, sizeof line, "<b>Place %d</b>", Place());
-    engine::Overlay::Label({16, 12, 220, 36}, line, 26);
-    std::snprintf(line, sizeof line, "Awards %d", Awards());
-    engine::Overlay::Label({16, 48, 220, 28}, line, 20);
 }
 
 }  // namespace gravelrun

@@ -68,7 +68,6 @@ class RaceSession {
     void PrintRaceEnd();
     void PressShownButton();
     void Fail(const std::string& message);
-    void DrawOverlay();
     int Place() const;
     int Bonus() const;
     int Awards() const;
@@ -78,7 +77,7 @@ class RaceSession {
     RaceSessionConfig config_;
     std::FILE* out_;
     bool autoPress_ = false;
-    engine::ListenerToken beforeLoadToken_, afterLoadToken_, overlayToken_, levelEndToken_;
+    engine::ListenerToken beforeLoadToken_, afterLoadToken_, levelEndToken_;
 
     // The level being raced.
     bool levelPending_ = false;

@@ -133,8 +133,13 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
         if (!rt || !g->isActiveAndEnabled()) continue;
         Rect r = rt->screenRect();
         r = {r.x * k, r.y * k, r.width * k, r.height * k};
+        // Pixels per canvas unit at this node: the canvas's scale times every scale of the
+        // transforms above it (a label inside a pop-up grows and shrinks with the pop-up).
         Canvas* canvas = g->GetComponentInParent<Canvas>();
-        const float scale = (canvas ? canvas->scaleFactor() : 1.0f) * k;
+        const Rect local = rt->rect();
+        const float scale =
+            (local.width > 0 ? r.width / local.width : (canvas ? canvas->scaleFactor() : 1.0f) * k);
+        if (!(scale > 0)) continue;  // scaled to nothing
         const Outline* outline = g->GetComponent<Outline>();
         const bool outlined = outline && outline->enabled();
         if (auto* text = dynamic_cast<Text*>(g)) {

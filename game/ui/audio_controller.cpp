@@ -4,7 +4,6 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/selectable.h"
 #include "game/race/tap_tic.h"
 
 namespace gravelrun {
@@ -14,15 +13,6 @@ void AudioController::OnCreate() {
     // Its own generator, seeded from the program seed without drawing from the shared sequence:
     // sounds never change what the race's generators give.
     pitchRandom_.seed(static_cast<uint32_t>(engine::Random::programSeed().value_or(0) ^ 0x5eedu));
-    if (engine::Button* button = GetComponent<engine::Button>()) {
-        button->onClick().Add(this, &AudioController::Toggle);
-        button_ = engine::Ref<engine::Button>(button);
-    }
-}
-
-void AudioController::OnDestroy() {
-    if (engine::Button* button = button_.get())
-        button->onClick().Remove(this, &AudioController::Toggle);
 }
 
 void AudioController::OnEnable() {

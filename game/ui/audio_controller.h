@@ -13,7 +13,6 @@
 #include "mvvm/member_references.h"
 
 namespace engine {
-class Button;
 class Image;
 class Sprite;
 }  // namespace engine
@@ -38,9 +37,7 @@ class AudioController : public SceneSingleton<AudioController> {
     // Plays a clip by file through the scene's controller; nothing without one.
     static void Play(const std::string& path);
 
-    // A button on the same object presses Toggle.
     void OnCreate() override;
-    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -48,7 +45,6 @@ class AudioController : public SceneSingleton<AudioController> {
     void ShowState();
     void OnAudioChanged() { ShowState(); }
 
-    engine::Ref<engine::Button> button_;
     std::unordered_map<std::string, engine::AudioClipPtr> clips_;
     std::mt19937 pitchRandom_;
 };

@@ -1,22 +1,10 @@
 #include "game/ui/reload_ui.h"
 
 #include "engine/ui/canvas.h"
-#include "engine/ui/selectable.h"
 #include "game/ui/canvas_group_ext.h"
 #include "scenes/world_graph_manager.h"
 
 namespace gravelrun {
-
-void ReloadUI::OnCreate() {
-    if (engine::Button* button = GetComponent<engine::Button>()) {
-        button->onClick().Add(this, &ReloadUI::Reload);
-        button_ = engine::Ref<engine::Button>(button);
-    }
-}
-
-void ReloadUI::OnDestroy() {
-    if (engine::Button* button = button_.get()) button->onClick().Remove(this, &ReloadUI::Reload);
-}
 
 void ReloadUI::OnEnable() {
     ListenToLevelLoads(true);

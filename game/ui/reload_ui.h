@@ -6,7 +6,6 @@
 #include "mvvm/member_references.h"
 
 namespace engine {
-class Button;
 class CanvasGroup;
 }  // namespace engine
 
@@ -20,9 +19,6 @@ class ReloadUI : public LevelFlowListener {
 
     void Reload();
 
-    // A button on the same object presses Reload.
-    void OnCreate() override;
-    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -30,8 +26,6 @@ class ReloadUI : public LevelFlowListener {
     void AfterLevelLoad() override { Hide(); }
     void Show();
     void Hide();
-
-    engine::Ref<engine::Button> button_;
 };
 
 }  // namespace gravelrun

@@ -15,6 +15,7 @@
 #include "game/ui/frame_rate.h"
 #include "game/ui/interface_sounds.h"
 #include "game/ui/race_sounds.h"
+#include "game/ui/rate_ui.h"
 #include "game/ui/reload_ui.h"
 #include "game/ui/reward_ui.h"
 #include "game/ui/safe_area_fitter.h"
@@ -51,6 +52,16 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_showReload", &ReloadUI::_showReload)
         .Field("_hideReload", &ReloadUI::_hideReload)
         .Method("Reload", &ReloadUI::Reload);
+    reg.Register<RateUI, LevelFlowListener>(Name("RateUI"), a)
+        .Field("_canvasGroup", &RateUI::_canvasGroup)
+        .Field("_showRate", &RateUI::_showRate)
+        .Field("_hideRate", &RateUI::_hideRate)
+        .Field("_rate", &RateUI::_rate)
+        .Field("_rateText", &RateUI::_rateText)
+        .Field("_text", &RateUI::_text)
+        .Field("_icon", &RateUI::_icon)
+        .Field("_defaultIcon", &RateUI::_defaultIcon)
+        .Field("_1stPlaceIcon", &RateUI::_1stPlaceIcon);
     reg.Register<BlackScreenAnim, LevelFlowListener>(Name("BlackScreenAnim"), a)
         .Field("_hideLastPanels", &BlackScreenAnim::_hideLastPanels)
         .Field("_blackScreen", &BlackScreenAnim::_blackScreen)

@@ -2,22 +2,12 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/selectable.h"
 #include "game/race/tap_tic.h"
 #include "game/ui/canvas_group_ext.h"
 
 namespace gravelrun {
 
-void TapTicToggle::OnCreate() {
-    if (engine::Button* button = GetComponent<engine::Button>()) {
-        button->onClick().Add(this, &TapTicToggle::Toggle);
-        button_ = engine::Ref<engine::Button>(button);
-    }
-}
-
 void TapTicToggle::OnDestroy() {
-    if (engine::Button* button = button_.get())
-        button->onClick().Remove(this, &TapTicToggle::Toggle);
     ListenToLevelLoads(false);
     if (hideListened_ && _hideVibro.HasReference())
         _hideVibro.Invoked().Remove(this, &TapTicToggle::Hide);

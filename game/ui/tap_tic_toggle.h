@@ -6,7 +6,6 @@
 #include "mvvm/member_references.h"
 
 namespace engine {
-class Button;
 class CanvasGroup;
 class Image;
 class Sprite;
@@ -25,8 +24,6 @@ class TapTicToggle : public LevelFlowListener {
 
     void Toggle();
 
-    // A button on the same object presses Toggle.
-    void OnCreate() override;
     void OnDestroy() override;
     void OnEnable() override;
 
@@ -35,7 +32,6 @@ class TapTicToggle : public LevelFlowListener {
     void Hide();
     void ShowState();
 
-    engine::Ref<engine::Button> button_;
     bool hideListened_ = false;
 };
 

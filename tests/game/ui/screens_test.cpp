@@ -263,7 +263,6 @@ TEST_F(ScreensTest, SwitchesPulseOnlyWhenComingOnAndTheSoundSwitchMutesTheMixer)
     auto* sound = Make<AudioController>("Sound", [&](AudioController* a, engine::SceneObject* o) {
         a->_audio = brindle::mvvm::Property<bool>(soundOn);
         a->_audioSource = engine::Ref<engine::AudioSource>(o->AddComponent<engine::AudioSource>());
-        o->AddComponent<engine::Button>();
     });
     EXPECT_FALSE(engine::AudioMixer::muted());
 
@@ -281,7 +280,7 @@ TEST_F(ScreensTest, SwitchesPulseOnlyWhenComingOnAndTheSoundSwitchMutesTheMixer)
     toggle->Toggle();  // on -> off: none
     EXPECT_EQ(Haptics::desktop().pulseCount(), 1);
 
-    sound->GetComponent<engine::Button>()->Press();  // sound off, haptics off: silent both ways
+    sound->Toggle();  // sound off, haptics off: silent both ways
     EXPECT_FALSE(soundOn->Value());
     EXPECT_TRUE(engine::AudioMixer::muted());
     EXPECT_EQ(Haptics::desktop().pulseCount(), 1);
