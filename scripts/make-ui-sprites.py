@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the interface's sprites (panels, buttons, medal, podium, coins, level icons) as PNG files
+"""Draws the interface's sprites (panels, buttons, medal, podium, coins, level icons, switches,
+reload, place badges, the start hint's hand) as PNG files
 under assets/textures/ui, with a sprite asset for each under assets/sprites/ui.
 
 Shapes are drawn from signed distances with one pixel of smoothing, so edges are anti-aliased
@@ -250,6 +251,116 @@ def ribbon(w, h):
     return paint
 
 
+# ---- switches, reload, place and the start hint ---------------------------------------------------
+
+def sd_segment(x, y, ax, ay, bx, by, r):
+    ex, ey = bx - ax, by - ay
+    t = max(0, min(1, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
+    return math.hypot(x - ax - ex * t, y - ay - ey * t) - r
+
+
+def round_button(s, col):
+    """A filled disc with a darker rim, the ground of the switch and reload buttons."""
+    def paint(x, y, c):
+        d = sd_circle(x, y, s / 2, s / 2, s / 2 - 1)
+        c = over(c, tuple(k * 0.72 for k in col), cover(d))
+        return over(c, col, cover(d + 5))
+    return paint
+
+
+def speaker(s, on):
+    ground = round_button(s, hexrgb("#3a8de0") if on else hexrgb("#7d8597"))
+    white = (1, 1, 1)
+
+    def paint(x, y, c):
+        c = ground(x, y, c)
+        body = sd_polygon(x, y, [(s * 0.2, s * 0.4), (s * 0.34, s * 0.4), (s * 0.52, s * 0.24),
+                                 (s * 0.52, s * 0.76), (s * 0.34, s * 0.6), (s * 0.2, s * 0.6)])
+        c = over(c, white, cover(body))
+        if on:
+            for r in (0.16, 0.27):
+                ring = abs(math.hypot(x - s * 0.5, y - s * 0.5) - s * r) - s * 0.025
+                if x > s * 0.56:
+                    c = over(c, white, cover(ring))
+        else:
+            for a, b in (((0.6, 0.38), (0.8, 0.62)), ((0.6, 0.62), (0.8, 0.38))):
+                c = over(c, white, cover(sd_segment(x, y, s * a[0], s * a[1], s * b[0], s * b[1],
+                                                    s * 0.035)))
+        return c
+    return paint
+
+
+def vibrate(s, on):
+    ground = round_button(s, hexrgb("#e07a2f") if on else hexrgb("#7d8597"))
+    white = (1, 1, 1)
+
+    def paint(x, y, c):
+        c = ground(x, y, c)
+        phone = sd_round_rect(x, y, s / 2, s / 2, s * 0.13, s * 0.22, s * 0.04)
+        c = over(c, white, cover(phone))
+        c = over(c, ground(x, y, (0, 0, 0, 0))[:3],
+                 cover(sd_round_rect(x, y, s / 2, s * 0.48, s * 0.085, s * 0.15, s * 0.02)))
+        if on:
+            for side in (-1, 1):
+                for k in (0.22, 0.3):
+                    xs = s / 2 + side * s * k
+                    c = over(c, white, cover(sd_segment(x, y, xs, s * 0.38, xs, s * 0.62,
+                                                        s * 0.022)))
+        else:
+            c = over(c, white, cover(sd_segment(x, y, s * 0.25, s * 0.75, s * 0.75, s * 0.25,
+                                                s * 0.035)))
+        return c
+    return paint
+
+
+def reload_icon(s):
+    ground = round_button(s, hexrgb("#f5c21b"))
+    ink = hexrgb("#2b3350")
+
+    def paint(x, y, c):
+        c = ground(x, y, c)
+        dx, dy = x - s / 2, y - s / 2
+        ang = math.atan2(dy, dx)
+        ring = abs(math.hypot(dx, dy) - s * 0.22) - s * 0.045
+        if not (-1.9 < ang < -0.9):  # a gap at the top right for the arrow head
+            c = over(c, ink, cover(ring))
+        head = sd_polygon(x, y, [(s * 0.56, s * 0.14), (s * 0.78, s * 0.28), (s * 0.54, s * 0.4)])
+        return over(c, ink, cover(head))
+    return paint
+
+
+def place_badge(s, first):
+    col = hexrgb("#f5c21b") if first else hexrgb("#c8ced9")
+
+    def paint(x, y, c):
+        c = round_button(s, col)(x, y, c)
+        if first:  # a small crown above the number
+            crown = sd_polygon(x, y, [(s * 0.3, s * 0.3), (s * 0.38, s * 0.14), (s * 0.46, s * 0.26),
+                                      (s * 0.54, s * 0.1), (s * 0.62, s * 0.26), (s * 0.7, s * 0.14),
+                                      (s * 0.7, s * 0.3)])
+            c = over(c, hexrgb("#fff4c2"), cover(crown))
+        return c
+    return paint
+
+
+def hand(s):
+    white = (1, 1, 1)
+    shadow = (0.1, 0.12, 0.2)
+
+    def shape(x, y):
+        finger = sd_round_rect(x, y, s * 0.42, s * 0.36, s * 0.08, s * 0.26, s * 0.08)
+        palm = sd_round_rect(x, y, s * 0.52, s * 0.7, s * 0.22, s * 0.2, s * 0.1)
+        return min(finger, palm)
+
+    def paint(x, y, c):
+        c = over(c, shadow, 0.35 * cover(shape(x - 3, y - 3)))
+        c = over(c, shadow, cover(shape(x, y) - 3))
+        c = over(c, white, cover(shape(x, y)))
+        ring = abs(math.hypot(x - s * 0.42, y - s * 0.12) - s * 0.1) - s * 0.02
+        return over(c, white, 0.8 * cover(ring))
+    return paint
+
+
 SPRITES_TO_MAKE = {
     "panel_card": (430, 480, card(430, 480, 44)),
     "pill": (260, 80, pill(260, 80)),
@@ -264,6 +375,14 @@ SPRITES_TO_MAKE = {
     "award": (64, 64, burst(64, hexrgb("#ff7a2f"))),
     "bonus": (64, 64, star(64, hexrgb("#a04ff0"))),
     "ribbon": (440, 110, ribbon(440, 110)),
+    "sound_on": (128, 128, speaker(128, True)),
+    "sound_off": (128, 128, speaker(128, False)),
+    "haptics_on": (128, 128, vibrate(128, True)),
+    "haptics_off": (128, 128, vibrate(128, False)),
+    "reload": (128, 128, reload_icon(128)),
+    "place_first": (128, 128, place_badge(128, True)),
+    "place_default": (128, 128, place_badge(128, False)),
+    "hand": (160, 160, hand(160)),
 }
 
 
