@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_module.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/harness.h"
 #include "engine/core/runtime.h"
@@ -119,6 +120,7 @@ class InterfaceSceneTest : public ::testing::Test {
         harness = std::make_unique<engine::Harness>(GRAVELRUN_SOURCE_DIR "/assets", config);
         engine::TypeRegistry& reg = engine::TypeRegistry::Instance();
         engine::physics::RegisterTypes(reg);
+        engine::audio::RegisterTypes(reg);
         engine::rendering::RegisterTypes(reg);
         engine::input::RegisterTypes(reg);
         engine::ui::RegisterTypes(reg);

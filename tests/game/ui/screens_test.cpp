@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +26,7 @@
 #include "game/ui/black_screen_anim.h"
 #include "game/ui/frame_rate.h"
 #include "game/ui/race_sounds.h"
+#include "game/ui/rate_ui.h"
 #include "game/ui/reload_ui.h"
 #include "game/ui/reward_ui.h"
 #include "game/ui/safe_area_fitter.h"
@@ -135,6 +137,46 @@ TEST_F(ScreensTest, TutorialReloadAndSwitchesShowAfterLoadsAndHideOnTheirEvents)
     LevelLoad();
     EXPECT_EQ(alpha(toggle), 1);
     EXPECT_EQ(alpha(tutorial), 1);
+}
+
+TEST_F(ScreensTest, PlaceShowsItsOrdinalAndTheFirstPlaceIconForTheTopTen) {
+    auto* place = Member<brindle::mvvm::IntProperty>();
+    auto* show = Member<brindle::mvvm::VoidEvent>();
+    auto* hide = Member<brindle::mvvm::VoidEvent>();
+    engine::Sprite first, other;
+    engine::Image* icon = nullptr;
+    engine::Text* label = nullptr;
+    place->SetValue(3);
+    auto* rate = Make<RateUI>("Place", [&](RateUI* r, engine::SceneObject* o) {
+        icon = o->AddComponent<engine::Image>();
+        label = o->AddComponent<engine::Text>();
+        r->_canvasGroup = engine::Ref<engine::CanvasGroup>(o->AddComponent<engine::CanvasGroup>());
+        r->_showRate = brindle::mvvm::Event<>(show);
+        r->_hideRate = brindle::mvvm::Event<>(hide);
+        r->_rate = brindle::mvvm::Property<int32_t>(place);
+        r->_rateText = engine::Ref<engine::Text>(label);
+        r->_icon = engine::Ref<engine::Image>(icon);
+        r->_defaultIcon = engine::Ref<engine::Sprite>(&other);
+        r->_1stPlaceIcon = engine::Ref<engine::Sprite>(&first);
+    });
+    EXPECT_EQ(label->text(), "3rd");  // shown at once when enabled
+    struct Case {
+        int32_t place;
+        const char* text;
+        bool firstIcon;
+    } cases[] = {{1, "1st", true},   {2, "2nd", true},    {10, "10th", true},
+                 {11, "11th", false}, {12, "12th", false}, {21, "21st", false}};
+    for (const Case& c : cases) {
+        place->SetValue(c.place);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(icon->sprite(), c.firstIcon ? &first : &other) << c.place;
+    }
+    LevelLoad();
+    EXPECT_EQ(rate->GetComponent<engine::CanvasGroup>()->alpha(), 0);
+    show->Invoke();
+    EXPECT_EQ(rate->GetComponent<engine::CanvasGroup>()->alpha(), 1);
+    hide->Invoke();
+    EXPECT_EQ(rate->GetComponent<engine::CanvasGroup>()->alpha(), 0);
 }
 
 TEST_F(ScreensTest, TwoAwardsRestartThePopUpFromItsScaleAndShowTheLatestCount) {
