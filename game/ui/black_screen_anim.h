@@ -1,7 +1,7 @@
 #pragma once
 // The black screen over level loads: it fades in when a level starts loading and out once the
-// level is there, closing the last panels as it goes. A load that starts during the fade-out
-// stops it and fades back in from where it was.
+// level is there and the screen is fully black, closing the last panels as it goes. A load that
+// starts during the fade-out stops it and fades back in from where it was.
 #include "engine/core/object.h"
 #include "game/ui/level_flow_listener.h"
 #include "mvvm/member_references.h"
@@ -33,6 +33,7 @@ class BlackScreenAnim : public LevelFlowListener {
 
     engine::packages::TweenRef _showSeq;
     engine::packages::TweenRef _hideSeq;
+    bool hideAfterShow_ = false;
 };
 
 }  // namespace gravelrun

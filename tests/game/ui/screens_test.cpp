@@ -3,6 +3,7 @@
 // switches with the haptics service and the mixer, and the frame counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -164,7 +165,7 @@ TEST_F(ScreensTest, PlaceShowsItsOrdinalAndTheFirstPlaceIconForTheTopTen) {
         int32_t place;
         const char* text;
         bool firstIcon;
-    } cases[] = {{1, "1st", true},   {2, "2nd", true},    {10, "10th", true},
+    } cases[] = {{1, "1st", true},    {2, "2nd", true},    {10, "10th", true},
                  {11, "11th", false}, {12, "12th", false}, {21, "21st", false}};
     for (const Case& c : cases) {
         place->SetValue(c.place);
@@ -241,8 +242,19 @@ TEST_F(ScreensTest, BlackScreenFadesOverLoadsAndALoadDuringTheFadeOutFadesBackIn
     WorldGraphManager::Level().NotifyBeforeLoad(nullptr, nullptr);  // the next load, mid-fade
     Seconds(1.0f / 64);
     EXPECT_GE(image->color().a, midway);  // fading in again, from where it was
+    // A level that is there within a few frames still waits for the full black.
+    Seconds(2.0f / 64);
+    WorldGraphManager::Level().NotifyAfterLoad(nullptr, nullptr);
+    EXPECT_EQ(panelsHidden, 1);
+    float darkest = 0;
+    for (int i = 0; i < 40 && panelsHidden == 1; ++i) {
+        harness->Step();
+        darkest = std::max(darkest, image->color().a);
+    }
+    EXPECT_EQ(darkest, 1);
+    EXPECT_EQ(panelsHidden, 2);  // the cover lifts once it is black
     Seconds(0.6f);
-    EXPECT_EQ(image->color().a, 1);
+    EXPECT_EQ(image->color().a, 0);
 }
 
 TEST_F(ScreensTest, SafeAreaAnchorsFollowTheScreen) {
