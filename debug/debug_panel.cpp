@@ -86,8 +86,11 @@ void DebugPanel::OnEnable() {
 
     if (_logger) _logger->set_enabled(_baseSettings.useConsoleTab);
     if (_baseSettings.useConsoleTab) {
-        auto console = std::make_unique<GroupElement>(GroupOptions::Vertical, "CONSOLE");
+        auto console = std::make_unique<GroupElement>(GroupOptions::Vertical, "");
         console->set_name("CONSOLE");
+        // The console takes the whole tab, so that its list can scroll through many lines.
+        console->style().flexGrow = 1;
+        console->contentContainer()->style().flexGrow = 1;
         _consoleGroup = static_cast<GroupElement*>(_contentRoot->HierarchyAdd(std::move(console)));
         built_.push_back(_consoleGroup);
         TabElement* tab = AddTab(_consoleGroup, "CONSOLE");
@@ -95,6 +98,7 @@ void DebugPanel::OnEnable() {
         console_ =
             _consoleGroup->contentContainer()->Add(std::make_unique<ConsoleElement>(_logger));
         tab->onSelect().Add([this] { scrollConsoleIn_ = 1; });
+        console_->style().flexGrow = 1;
     }
 
     if (!_groupsStack.empty()) engine::Log::Error("EndGroup called less times than BeginGroup");

@@ -156,10 +156,13 @@ int main(int argc, char** argv) {
                          config.assetsRoot.c_str(), (dataDir + "/gravelrun.log").c_str());
             status = 1;
         } else {
-            if (options.diagnostics) {
+            if (!options.diagnostics.empty()) {
+                // One overlay at a time: both lay themselves out from the top-left corner.
                 engine::SceneObject* tools = engine::SceneObject::Create("Diagnostics");
-                tools->AddComponent<brindle::debug::WorldGraphManagerGUI>();
-                tools->AddComponent<brindle::debug::ScenesObserver>();
+                if (options.diagnostics == "scenes")
+                    tools->AddComponent<brindle::debug::ScenesObserver>();
+                else
+                    tools->AddComponent<brindle::debug::WorldGraphManagerGUI>();
                 tools->KeepAliveAcrossSceneLoads();
             }
             if (!options.level.empty() && !StartAtLevel(runtime, options.level)) status = 2;

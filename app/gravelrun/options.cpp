@@ -12,8 +12,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot drive the player");
     app.add_flag("--portrait", o.portrait, "Open a phone-like portrait window");
     app.add_flag("--debug", o.debug, "Offer the cheat page in the debug panel (Escape opens it)");
-    app.add_flag("--diagnostics", o.diagnostics,
-                 "Show the level-flow and scene overlays and log the level flow");
+    app.add_option("--diagnostics", o.diagnostics,
+                   "Show a diagnostics overlay: level (the level flow, also logged; the "
+                   "default) or scenes (scene reports)")
+        ->expected(0, 1)
+        ->default_str("level")
+        ->check(CLI::IsMember({"level", "scenes"}));
     app.add_option("--races", o.races, "Quit after N race ends")->check(CLI::PositiveNumber);
     app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", o.seed, "Seed every random generator of the program");

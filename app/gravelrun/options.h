@@ -10,8 +10,9 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool portrait = false;
-    bool debug = false;        // the debug panel's cheat page
-    bool diagnostics = false;  // the level-flow and scene overlays
+    bool debug = false;  // the debug panel's cheat page
+    // The diagnostics overlay to show: "level" (the level flow) or "scenes"; empty for none.
+    std::string diagnostics;
     std::optional<int> races;
     std::optional<int64_t> frames;
     std::optional<uint64_t> seed;
