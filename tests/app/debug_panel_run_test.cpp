@@ -109,3 +109,14 @@ TEST_F(DebugPanelRunTest, NextLevelPressedTwiceCompletesOneLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugBindingsFileTest, TheCommittedSettingsListWhatTheCodeMarks) {
+    const std::string command = std::string("cd '") + GRAVELRUN_SOURCE_DIR + "' && '" +
+                                GRAVELRUN_EDIT_EXE + "' debug-bindings --check 2>&1";
+    std::string out;
+    EXPECT_EQ(RunCommand(command, &out), 0) << out;
+}
+
+}  // namespace
