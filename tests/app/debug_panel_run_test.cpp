@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 constexpr const char* kMoney = "7d2e9b41-5c08-4f3a-b6e1-2a9c4d700002";
 constexpr const char* kCompletedLevels = "3f6a1c27-84d2-4b9e-a1f0-5c7e2d9b0203";
 
-// Where the panel's buttons lie in the headless 1280x720 screen (0..1, bottom-left origin).
-constexpr const char* kGetMoney = "0.50 0.836";
-constexpr const char* kNextLevel = "0.159 0.744";
+// Where the panel's buttons lie in the headless 1280x720 screen (0..1, bottom-left origin), as
+// assets/ui/debug_panel_layout.json and its style sheet place them.
+constexpr const char* kGetMoney = "0.50 0.736";
+constexpr const char* kNextLevel = "0.159 0.644";
 
 int RunCommand(const std::string& command, std::string* out = nullptr) {
     FILE* p = popen(command.c_str(), "r");
