@@ -68,8 +68,12 @@ void Advance(Voice& v, double frames) {
 float AudioMixer::masterVolume = 1;
 
 void AudioMixer::SetMuted(bool muted) {
-    Lock lock;
-    M().muted = muted;
+    if (M().muted == muted) return;
+    {
+        Lock lock;
+        M().muted = muted;
+    }
+    Log::Info(muted ? "audio: muted" : "audio: unmuted");
 }
 bool AudioMixer::muted() {
     return M().muted;
