@@ -73,7 +73,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
                                                  kScenesAssembly)
         .Field("NextLevelGUID", &WorldGraphManager::References::NextLevelGUID)
         .Field("CompletedLevelsCount", &WorldGraphManager::References::CompletedLevelsCount)
-        .Field("CurrentLevelNumber", &WorldGraphManager::References::CurrentLevelNumber);
+        .Field("CurrentLevelNumber", &WorldGraphManager::References::CurrentLevelNumber)
+        .Field("LevelCompleted", &WorldGraphManager::References::LevelCompleted);
     registry
         .Register<WorldGraphManager, SceneManagerModuleBase>(Scenes("WorldGraphManager"),
                                                              kScenesAssembly)

@@ -231,6 +231,7 @@ void WorldGraphManager::CompleteLevel() {
         completed == std::numeric_limits<int>::max() ? completed : completed + 1);
     _references.NextLevelGUID.SetValue(guid);
     AfterLevelCompletion().Invoke(this, level.Handle(), level.Scene());
+    if (_references.LevelCompleted.HasReference()) _references.LevelCompleted.Invoke();
 }
 
 void WorldGraphManager::ReloadLevel() {

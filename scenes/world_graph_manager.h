@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "mvvm/member_references.h"
 #include "mvvm/value_provider.h"
 #include "scenes/scene_handle.h"
 #include "scenes/scene_manager_module.h"
@@ -41,6 +42,10 @@ class WorldGraphManager : public SceneManagerModuleBase {
         // will remain the same trough all level scene lifetime.\nUsefull when level number need to
         // be displayed in UI consistently."
         mvvm::ValueProvider<int> CurrentLevelNumber;
+        // Invoked after each completion, once the new count and next level are stored; the save
+        // system lists it among its save triggers, so a completed level is saved at once.
+        // Optional.
+        mvvm::Event<> LevelCompleted;
     };
 
     // ---- shared by every manager ----

@@ -1,6 +1,7 @@
 #include "input_script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,20 @@ engine::Vector2 ToScreen(engine::Vector2 p) {
 bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& events,
                    std::string* error) {
     events.clear();
+    // Only a file of bounded size: a device (/dev/zero) or a folder would never end or never read.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (error) *error = path + ": the input is not a regular file";
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxInputFileBytes) {
+        if (error)
+            *error = path + ": the input file is larger than " +
+                     std::to_string(kMaxInputFileBytes) + " bytes";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         if (error) *error = path + ": cannot open the input file";

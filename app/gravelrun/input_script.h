@@ -14,6 +14,7 @@
 //
 // Frames count from 0, the first frame after start-up; an event of frame F takes effect in frame
 // F. Lines starting with '#' and empty lines are ignored; frames never go backwards.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,9 @@ struct RecordedPointerEvent {
     engine::KeyCode key = engine::KeyCode::None;
     int finger = 0;
 };
+
+// The largest input file read (hours of recorded play are a few megabytes).
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{64} << 20;
 
 // Reads a recorded input file; false with the file and line in `error` when it is not one.
 bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& events,

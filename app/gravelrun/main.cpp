@@ -1,6 +1,7 @@
 // gravelrun: the game executable.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "debug/scenes_observer.h"
 #include "debug/world_graph_manager_gui.h"
 #include "engine/audio/audio.h"
+#include "engine/core/directory_lock.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -22,7 +24,9 @@
 #include "game/ui/cheat_panel.h"
 #include "input_script.h"
 #include "options.h"
+#include "quit_signals.h"
 #include "race_session.h"
+#include "saving/save_system.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_graph_manager.h"
 
@@ -105,6 +109,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gravelrun: cannot use the data directory: %s\n", error.c_str());
         return 1;
     }
+    // One game per data directory: two would write the same save files.
+    engine::DirectoryLock lock;
+    if (!lock.Acquire(dataDir, &error)) {
+        std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
+        return 1;
+    }
     engine::Log::SetStderrLevel(engine::LogType::Warning);
     engine::Log::OpenFile(dataDir + "/gravelrun.log");
 
@@ -143,6 +153,8 @@ int main(int argc, char** argv) {
         const bool windowed = presentation && presentation->windowed();
         if (!windowed) engine::AudioMixer::OpenSilent();
         engine::ControllerRumble::SetEnabled(windowed);
+        // After the window system's start, whose own handlers these replace.
+        gravelrun::InstallQuitSignals();
         bool booted = false;
         try {
             booted = presentation && runtime.Boot();
@@ -187,6 +199,11 @@ int main(int argc, char** argv) {
             int64_t frames = 0;
             while (status == 0 && !runtime.quitRequested() &&
                    (!options.frames || frames < *options.frames)) {
+                if (const int sig = gravelrun::QuitSignal()) {
+                    engine::Log::Info("gravelrun: quitting on signal " + std::to_string(sig));
+                    runtime.RequestQuit();
+                    break;
+                }
                 if (player) player->BeforeFrame(frames);
                 runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
                 recorder.AfterFrame(frames);
@@ -203,6 +220,19 @@ int main(int argc, char** argv) {
                 status = 1;
             }
             runtime.Shutdown();
+            if (const int sig = gravelrun::QuitSignal()) {
+                std::fprintf(stderr, "gravelrun: quit on signal %d (%s)\n", sig, strsignal(sig));
+                if (status == 0) status = 128 + sig;
+            }
+        }
+        // Saves that could not be written at the end (a full or read-only disk, a file that could
+        // not be read at start) make the quit a failure that says which.
+        if (const auto* saves = brindle::saving::SaveSystem::Active();
+            saves && !saves->FailedSaves().empty()) {
+            for (const auto& [id, why] : saves->FailedSaves())
+                std::fprintf(stderr, "gravelrun: save %s was not written: %s\n", id.c_str(),
+                             why.c_str());
+            if (status == 0) status = 1;
         }
         engine::ControllerRumble::Shutdown();
         presentation.reset();

@@ -1,9 +1,31 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <string>
 
 namespace gravelrun {
+namespace {
+
+// A whole number written in plain decimal digits, within lo..hi; the one-line complaint otherwise.
+template <class T>
+std::optional<std::string> ParseWhole(const std::string& name, const std::string& text, T lo, T hi,
+                                      T& out) {
+    const std::string range =
+        name + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digits || ec != std::errc() || end != text.data() + text.size() || value < lo ||
+        value > hi)
+        return range + ", not '" + text + "'";
+    out = value;
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"gravelrun: a downhill racing game"};
@@ -18,9 +40,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->expected(0, 1)
         ->default_str("level")
         ->check(CLI::IsMember({"level", "scenes"}));
-    app.add_option("--races", o.races, "Quit after N race ends")->check(CLI::PositiveNumber);
-    app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed every random generator of the program");
+    // Numbers are taken as text and checked here: the parser's own conversions wrap negative
+    // and too large values round, and its range messages print the limits of a double.
+    std::string races, frames, seed;
+    app.add_option("--races", races, "Quit after N race ends (1 or more)");
+    app.add_option("--frames", frames, "Quit after N frames");
+    app.add_option("--seed", seed, "Seed every random generator of the program (0 .. 2^64-1)");
     app.add_option("--data-dir", o.dataDir, "Folder for saves, logs and analytics");
     app.add_option("--assets", o.assetsDir, "Content folder (default: the installed assets)");
     app.add_option("--level", o.level, "Start at this level");
@@ -39,6 +64,28 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "gravelrun: %s (see --help)\n", e.what());
+        return 2;
+    }
+    std::optional<std::string> bad;
+    if (!races.empty()) {
+        int n = 0;
+        bad = ParseWhole("--races", races, 1, std::numeric_limits<int>::max(), n);
+        if (!bad) o.races = n;
+    }
+    if (!bad && !frames.empty()) {
+        int64_t n = 0;
+        bad = ParseWhole<int64_t>("--frames", frames, 0, std::numeric_limits<int64_t>::max(), n);
+        if (!bad) o.frames = n;
+    }
+    if (!bad && !seed.empty()) {
+        uint64_t n = 0;
+        bad = ParseWhole<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max(), n);
+        if (!bad) o.seed = n;
+    }
+    if (!bad && o.dataDir.size() > kMaxPathLength)
+        bad = "--data-dir is longer than " + std::to_string(kMaxPathLength) + " bytes";
+    if (bad) {
+        std::fprintf(stderr, "gravelrun: %s (see --help)\n", bad->c_str());
         return 2;
     }
     if (o.headless && o.inputFile.empty()) o.autoplay = true;

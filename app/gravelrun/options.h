@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct Options {
     std::string recordFile;
     int fps = 60;
 };
+
+// The longest --data-dir taken: the files in it must still have names the system accepts.
+inline constexpr std::size_t kMaxPathLength = 3072;
 
 // Parses argv. Returns an exit code to stop with (0 after --help/--version), or nullopt to run.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);

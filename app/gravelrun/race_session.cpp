@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -29,6 +30,8 @@ using brindle::WorldGraphManager;
 
 // Frames after a release for the level flow to start loading before the press counts as lost.
 constexpr int kFramesForPressToAct = 3;
+// Game seconds a loaded level may take to show its player rider.
+constexpr double kPlayerWait = 2.0;
 
 }  // namespace
 
@@ -38,7 +41,9 @@ RaceSession::RaceSession(engine::Runtime& runtime, RaceSessionConfig config, std
     beforeLoadToken_ = WorldGraphManager::Level().BeforeLoad.Add(
         [this](WorldGraphManager*, brindle::SceneHandle*) { OnBeforeLevelLoad(); });
     afterLoadToken_ = WorldGraphManager::Level().AfterLoad.Add(
-        [this](WorldGraphManager*, brindle::SceneHandle*, engine::Scene*) { OnLevelLoaded(); });
+        [this](WorldGraphManager*, brindle::SceneHandle*, engine::Scene* scene) {
+            OnLevelLoaded(scene);
+        });
 }
 
 RaceSession::~RaceSession() {
@@ -58,7 +63,13 @@ void RaceSession::OnBeforeLevelLoad() {
     levelPending_ = false;
 }
 
-void RaceSession::OnLevelLoaded() {
+void RaceSession::OnLevelLoaded(engine::Scene* scene) {
+    levelPath_ = scene ? scene->path() : std::string("(unknown)");
+    // A level that did not load has no race to end: say which one, rather than wait for ever.
+    if (!scene || scene->loadedWithErrors()) {
+        Fail("the level " + levelPath_ + " did not load (details in the log)");
+        return;
+    }
     // Bound at once, before the level's riders run their first frame, so that the autopilot's
     // first frame is the rider's first frame.
     levelLoadTime_ = engine::Time::time();
@@ -204,6 +215,10 @@ void RaceSession::PressShownButton() {
 void RaceSession::AfterFrame() {
     if (runtime_.quitRequested()) return;
     if (levelPending_) BindLevel();
+    if (levelPending_ && engine::Time::time() - levelLoadTime_ > kPlayerWait) {
+        Fail("the level " + levelPath_ + " has no player rider");
+        return;
+    }
     if (linePending_) PrintRaceEnd();
     if (runtime_.quitRequested()) return;
     if (ended_) {

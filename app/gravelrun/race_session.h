@@ -3,7 +3,8 @@
 // prints the race-end line with what the end panel paid and the money in the wallet, and when no
 // person is there to do it (headless, or the autopilot in a window) it presses the shown end
 // panel's button through the interface, as a click would. It also puts the autopilot on the
-// player of each level when asked to, and stops the program after a given number of race ends.
+// player of each level when asked to, and stops the program after a given number of race ends, or
+// with one line naming a level that does not load.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -61,7 +62,7 @@ class RaceSession {
     enum class Press { None, Down, Up };
 
     void OnBeforeLevelLoad();
-    void OnLevelLoaded();
+    void OnLevelLoaded(engine::Scene* scene);
     void BindLevel();
     void UnbindLevel();
     void OnLevelEnd(bool won);
@@ -81,6 +82,7 @@ class RaceSession {
 
     // The level being raced.
     bool levelPending_ = false;
+    std::string levelPath_;
     bool bound_ = false;
     double levelLoadTime_ = 0;
     brindle::mvvm::Event<bool> levelEnd_;

@@ -24,7 +24,8 @@ std::string DefaultDataDirectory() {
 bool EnsureDirectory(const std::string& path, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (ec && !std::filesystem::is_directory(path)) {
+    std::error_code ignored;
+    if (ec && !std::filesystem::is_directory(path, ignored)) {
         if (error) *error = path + ": " + ec.message();
         return false;
     }

@@ -485,6 +485,7 @@ Scene* Runtime::BuildScene(const std::string& path, LoadSceneMode mode) {
     activeScene_ = s;
     const bool ok = PopulateSceneFromFile(*s, path);
     lastSceneLoadOk_ = ok;
+    s->loadedWithErrors_ = !ok;
     activeScene_ = previousActive;
     s->loading_ = false;
     s->loaded_ = true;

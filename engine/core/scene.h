@@ -18,6 +18,8 @@ class Scene {
     const std::string& path() const { return path_; }
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
+    // True when its file could not be read in full (it holds what could be built).
+    bool loadedWithErrors() const { return loadedWithErrors_; }
     bool isPersistent() const { return persistent_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
     std::vector<SceneObject*> GetRootObjects() const;
@@ -32,6 +34,7 @@ class Scene {
     std::string path_;
     int buildIndex_ = -1;
     bool loaded_ = false;
+    bool loadedWithErrors_ = false;
     bool persistent_ = false;
     bool unloading_ = false;
     bool loading_ = false;  // objects made while set stay dormant until the load completes

@@ -72,6 +72,11 @@ void WinPanel::ShowPanel(int32_t rate, bool result) {
         money, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     _lastTotal = reward.total;
     StartCount(reward.total);
+    // The result counts from the moment it is shown, like the reward: a passing win completes the
+    // level now, which saves it, so a program closed on this panel keeps the win. The button
+    // only goes on to the next level.
+    if (isWin && brindle::WorldGraphManager::CurrentManager())
+        brindle::WorldGraphManager::TryCompleteLevel();
 }
 
 void WinPanel::StartCount(int64_t total) {
@@ -119,8 +124,7 @@ void WinPanel::OnDestroy() {
 void WinPanel::OnButtonClick() {
     if (!TakePress()) return;
     if (isWin) {
-        brindle::WorldGraphManager::TryCompleteLevel();
-        brindle::WorldGraphManager::TryLoadNextLevel();
+        brindle::WorldGraphManager::TryLoadNextLevel();  // completed when the panel was shown
     } else {
         brindle::WorldGraphManager::TryReloadLevel();
     }

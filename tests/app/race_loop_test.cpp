@@ -2,89 +2,20 @@
 // recorded input end with race-end lines, repeat exactly with a seed, and bad input files stop the
 // program with a message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "game_run.h"
+
 namespace {
 
+using gravelrun::testing::GameRun;
+using gravelrun::testing::GameRunTest;
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int status = -1;
-    std::vector<std::string> lines;  // stdout
-    std::string errors;              // stderr
-};
-
-class GameRunTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_app_test_" + std::to_string(rd()));
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    // Runs the game with a fresh data folder, so that no earlier save picks the level.
-    GameRun Game(const std::string& args) {
-        const fs::path data = root_ / ("data" + std::to_string(++runs_));
-        const fs::path err = root_ / "stderr.txt";
-        const std::string command = std::string("'") + GRAVELRUN_EXE + "' --data-dir '" +
-                                    data.string() + "' " + args + " 2>'" + err.string() + "'";
-        GameRun run;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return run;
-        std::array<char, 4096> buf;
-        std::string out;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        const int raw = pclose(p);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        size_t start = 0;
-        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-            run.lines.push_back(out.substr(start, end - start));
-        std::ifstream e(err);
-        run.errors.assign(std::istreambuf_iterator<char>(e), {});
-        return run;
-    }
-
-    static std::vector<std::string> RaceEnds(const GameRun& run) {
-        std::vector<std::string> out;
-        for (const std::string& l : run.lines)
-            if (l.rfind("{\"event\":\"race_end\"", 0) == 0) out.push_back(l);
-        return out;
-    }
-
-    // The game's levels by name, in name order.
-    static std::vector<std::string> Levels() {
-        std::vector<std::string> names;
-        for (const auto& e :
-             fs::directory_iterator(fs::path(GRAVELRUN_SOURCE_DIR) / "assets/scenes")) {
-            const std::string stem = e.path().stem().string();
-            if (stem.rfind("level", 0) == 0 && stem.size() > 5 &&
-                std::isdigit(static_cast<unsigned char>(stem[5])) &&
-                e.path().extension() == ".json")
-                names.push_back(stem);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path root_;
-    int runs_ = 0;
-};
 
 TEST_F(GameRunTest, AHeadlessRaceOfTheFirstLevelEndsWithOneRaceEndLine) {
     const std::vector<std::string> levels = Levels();
