@@ -41,7 +41,9 @@ target_include_directories(gr_imgui SYSTEM PUBLIC /usr/include/imgui /usr/includ
 add_library(gr_imgui_stb STATIC ${PROJECT_SOURCE_DIR}/cmake/imgui/imgui_stb.cpp)
 target_include_directories(gr_imgui_stb SYSTEM PRIVATE /usr/include/stb)
 target_compile_options(gr_imgui_stb PRIVATE -w)
-target_link_libraries(gr_imgui PUBLIC ${IMGUI_LIB} gr_imgui_stb PkgConfig::SDL2 PkgConfig::EPOXY)
+# The backends' headers name SDL and GL types without including them: SDL and GL stay private, so
+# that wrapping ImGui (engine/ui) does not bring SDL's or GL's headers with it.
+target_link_libraries(gr_imgui PUBLIC ${IMGUI_LIB} gr_imgui_stb PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 target_compile_options(gr_imgui PRIVATE -w)
 
 find_package(GTest REQUIRED)

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "nrbf_test_support.h"
 #include "saving/nrbf/known_types.h"
 #include "saving/nrbf/reader.h"
 #include "saving/nrbf/writer.h"
-#include "tests/saving/nrbf_test_support.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <bit>
 
+#include "nrbf_test_support.h"
 #include "saving/nrbf/dump.h"
 #include "saving/nrbf/known_types.h"
 #include "saving/nrbf/reader.h"
 #include "saving/nrbf/writer.h"
-#include "tests/saving/nrbf_test_support.h"
 
 namespace {
 
