@@ -97,7 +97,15 @@ void RaceSession::BindLevel() {
     }
     EndPanels* panels = runtime_.FindFirst<EndPanels>();
     if (!panels) {
-        Fail("no end panels are loaded (the interface scene is missing from the start scenes)");
+        // Only a loop that must press the panels' button cannot go on without them. A scene run
+        // on its own (--level demo, which unloads the interface scene) just shows no panel.
+        const char* why =
+            "no end panels are loaded (the interface scene is missing from the start scenes)";
+        levelPending_ = false;
+        if (autoPress_ && (config_.races || config_.autopilot))
+            Fail(why);
+        else
+            engine::Log::Warning(std::string("RaceSession: ") + why);
         return;
     }
     endPanels_ = engine::Ref<EndPanels>(panels);
