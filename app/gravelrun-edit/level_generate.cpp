@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/gravelrun-edit/layout/level_layout.h"
 #include "content_project.h"
 #include "edit_command.h"
 #include "engine/core/files.h"
@@ -19,7 +20,6 @@
 #include "game/race/finish.h"
 #include "game/race/finish_block.h"
 #include "game/race/placement_generator.h"
-#include "level_layout.h"
 #include "scene_capture.h"
 #include "scene_document.h"
 
@@ -142,11 +142,10 @@ class LevelGenerateCommand final : public EditCommand {
         if (!LoadTemplate("player", d, player) || !LoadTemplate("bot", d, bot) ||
             !LoadTemplate("rig", d, rig) || !LoadTemplate("finish", d, finish))
             return false;
-        for (ObstacleKind k : {ObstacleKind::Ramp, ObstacleKind::Trampoline, ObstacleKind::Gravel,
-                               ObstacleKind::Wood, ObstacleKind::Rock, ObstacleKind::Wall}) {
+        for (const ObstacleKindInfo& kind : kObstacleKinds) {
             bool used = false;
-            for (const Placement& p : L.obstacles) used |= p.kind == k;
-            if (used && !LoadTemplate(ObstacleRole(k), d, obstacleTemplates[k])) return false;
+            for (const Placement& p : L.obstacles) used |= p.kind == kind.kind;
+            if (used && !LoadTemplate(kind.role, d, obstacleTemplates[kind.kind])) return false;
         }
 
         // The ground: the track with its rails, coloured rail tops, the land around it.
@@ -229,7 +228,7 @@ class LevelGenerateCommand final : public EditCommand {
         const int64_t botsId = bots["id"].get<int64_t>();
         Json botOverrides = d.overrides;
         botOverrides["Bot"][T("EnemyMovement")]["_isWinter"] = d.winter();
-        for (const Placement& b : L.bots) {
+        for (const Spot& b : L.bots) {
             const TrackFrame f = L.FrameAt(b.distance, b.lateral);
             doc.Embed(bot, botsId, f.position + Vector3(0, 0.95f, 0), Vector3(0, f.yawDegrees, 0),
                       botOverrides);

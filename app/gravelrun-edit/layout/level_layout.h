@@ -2,12 +2,14 @@
 // The layout of a level from its description: the track's centre line, where obstacles, riders
 // and way points go. Pure arithmetic on a seeded generator of our own (the standard library's
 // distributions differ between implementations), so one description always gives one layout.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/gravelrun-edit/layout/obstacle_kinds.h"
 #include "engine/core/math.h"
 
 namespace gravelrun::edit {
@@ -40,7 +42,7 @@ struct LevelDescription {
     float meanderWavelength = 0;
     float startStraight = 0, finishStraight = 0;
     float terrainWidth = 0, terrainDrop = 0;
-    int ramps = 0, trampolines = 0, gravel = 0, wood = 0, rocks = 0, walls = 0;
+    std::array<int, kObstacleKinds.size()> obstacleCounts{};  // by kind
     float obstacleStart = 0;     // first obstacle slot, metres from the start
     float landingClearance = 0;  // free track after a trampoline or ramp
     float minGap = 0;
@@ -58,6 +60,7 @@ struct LevelDescription {
     nlohmann::json overrides;    // template object name -> component type -> fields
     std::string sky;
     bool winter() const { return theme == "winter"; }
+    int count(ObstacleKind kind) const { return obstacleCounts[KindIndex(kind)]; }
 };
 
 // Reads a description; false with the reason in `error` when a required entry is missing.
@@ -70,13 +73,16 @@ struct TrackFrame {
     float yawDegrees = 0, pitchDegrees = 0;  // pitch > 0 tips the nose down (downhill)
 };
 
-enum class ObstacleKind { Ramp, Trampoline, Gravel, Wood, Rock, Wall };
-const char* ObstacleRole(ObstacleKind kind);
+// A place on the track.
+struct Spot {
+    float distance = 0;  // along the track
+    float lateral = 0;   // from the centre, right positive
+};
 
 struct Placement {
     ObstacleKind kind;
-    float distance;  // along the track
-    float lateral;   // from the centre, right positive
+    float distance;
+    float lateral;
 };
 
 struct WayPoint {
@@ -89,8 +95,8 @@ struct WayPoint {
 struct LevelLayout {
     std::vector<engine::Vector3> centre;  // samples along the track
     std::vector<Placement> obstacles;
-    std::vector<Placement> bots;
-    Placement player{ObstacleKind::Rock, 0, 0};
+    std::vector<Spot> bots;
+    Spot player;
     std::vector<WayPoint> points;
     float finishDistance = 0, wallDistance = 0;
 
@@ -99,6 +105,24 @@ struct LevelLayout {
     float Length() const;
 };
 
+// The whole layout; its phases below run in this order, each drawing from the one generator.
 LevelLayout BuildLayout(const LevelDescription& d);
+
+// The track's centre line: sampled every `sampleStep`, swinging sideways and rolling over hills,
+// straight and level-headed at both ends, never steeper than `maxSlope`.
+std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRandom& rng);
+// Every obstacle the description counts, in a shuffled order that never puts a third of a kind
+// in a row while another kind is left.
+std::vector<ObstacleKind> ShuffleObstacles(const LevelDescription& d, LayoutRandom& rng);
+// Spreads `order` over the racing stretch, with free track after each for its kind's gap.
+std::vector<Placement> PlaceObstacles(const LevelDescription& d,
+                                      const std::vector<ObstacleKind>& order, LayoutRandom& rng);
+// Adds the second of each pair for the kinds that come in pairs (see ObstacleKindInfo).
+void PairObstacles(const LevelDescription& d, std::vector<Placement>& obstacles, LayoutRandom& rng);
+// The player's start, a pack of bots just ahead of it and the rest spread down the track.
+void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng);
+// Way points down the middle to the finish line; at `forks` of them the path forks to either side
+// and joins again at the next one.
+std::vector<WayPoint> LayWayPoints(const LevelDescription& d, float finishDistance);
 
 }  // namespace gravelrun::edit

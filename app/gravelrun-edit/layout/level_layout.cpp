@@ -1,4 +1,4 @@
-#include "level_layout.h"
+#include "app/gravelrun-edit/layout/level_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,24 +51,6 @@ int LayoutRandom::Int(int min, int max) {
     return min + static_cast<int>(Next() % span);
 }
 
-const char* ObstacleRole(ObstacleKind kind) {
-    switch (kind) {
-        case ObstacleKind::Ramp:
-            return "ramp";
-        case ObstacleKind::Trampoline:
-            return "trampoline";
-        case ObstacleKind::Gravel:
-            return "gravel";
-        case ObstacleKind::Wood:
-            return "wood";
-        case ObstacleKind::Rock:
-            return "rock";
-        case ObstacleKind::Wall:
-            return "wall";
-    }
-    return "rock";
-}
-
 bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::string& error) {
     if (!j.is_object()) {
         error = "a level description is a JSON object";
@@ -98,10 +80,6 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         Take(*track, "terrainWidth", d.terrainWidth, error) &&
         Take(*track, "terrainDrop", d.terrainDrop, error) &&
         Take(*track, "decorationSection", d.decorationSection, error) &&
-        Take(*obstacles, "ramps", d.ramps, error) &&
-        Take(*obstacles, "trampolines", d.trampolines, error) &&
-        Take(*obstacles, "gravel", d.gravel, error) && Take(*obstacles, "wood", d.wood, error) &&
-        Take(*obstacles, "rocks", d.rocks, error) && Take(*obstacles, "walls", d.walls, error) &&
         Take(*obstacles, "start", d.obstacleStart, error) &&
         Take(*obstacles, "landingClearance", d.landingClearance, error) &&
         Take(*obstacles, "minGap", d.minGap, error) &&
@@ -114,6 +92,8 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         Take(*riders, "forkOffset", d.forkOffset, error) &&
         Take(*finish, "line", d.finishLine, error) &&
         Take(*finish, "wallDistance", d.wallDistance, error);
+    for (const ObstacleKindInfo& kind : kObstacleKinds)
+        ok = ok && Take(*obstacles, kind.countKey, d.obstacleCounts[KindIndex(kind.kind)], error);
     if (!ok) return false;
     d.overrides = j.contains("overrides") ? j["overrides"] : nlohmann::json::object();
     if (d.length < 200 || d.width < 8 || d.sampleStep <= 0 || d.pointSpacing <= 0 ||
@@ -147,9 +127,8 @@ TrackFrame LevelLayout::FrameAt(float distance, float lateral) const {
     return f;
 }
 
-LevelLayout BuildLayout(const LevelDescription& d) {
-    LevelLayout out;
-    LayoutRandom rng(d.seed);
+std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRandom& rng) {
+    std::vector<engine::Vector3> centre;
     const int samples = static_cast<int>(std::ceil(d.length / d.sampleStep)) + 1;
     const float step = d.length / static_cast<float>(samples - 1);
     const double meanderPhase = rng.Range(0, 2 * kPi);
@@ -157,14 +136,23 @@ LevelLayout BuildLayout(const LevelDescription& d) {
     const double hillMixB = rng.Range(0.3, 0.6);
     const float curvedEnd = d.length - d.finishStraight;
     const float maxRise = static_cast<float>(std::tan(d.maxSlope * kPi / 180.0)) * step;
+    // Straight and level-headed at both ends: the start view and the finish want them.
+    auto taperAt = [&](float s) {
+        return SmoothStep(0, d.startStraight, s) *
+               (1 - SmoothStep(curvedEnd - d.startStraight, curvedEnd, s));
+    };
+    auto hills = [&](float at) {
+        return static_cast<float>(
+            d.hillHeight *
+            (std::sin(2 * kPi * at / d.hillWavelength + hillPhaseA) +
+             hillMixB * std::sin(2 * kPi * at / (d.hillWavelength * 0.43) + hillPhaseB)));
+    };
 
     float y = 0;
     float lastX = 0;
     for (int i = 0; i < samples; ++i) {
         const float s = step * static_cast<float>(i);
-        // Straight and level-headed at both ends: the start view and the finish want them.
-        const float taper = SmoothStep(0, d.startStraight, s) *
-                            (1 - SmoothStep(curvedEnd - d.startStraight, curvedEnd, s));
+        const float taper = taperAt(s);
         float x;
         if (s <= curvedEnd) {
             x = static_cast<float>(d.meander *
@@ -176,36 +164,21 @@ LevelLayout BuildLayout(const LevelDescription& d) {
         }
         if (i > 0) {
             const float sPrev = s - step;
-            auto hills = [&](float at) {
-                return static_cast<float>(
-                    d.hillHeight *
-                    (std::sin(2 * kPi * at / d.hillWavelength + hillPhaseA) +
-                     hillMixB * std::sin(2 * kPi * at / (d.hillWavelength * 0.43) + hillPhaseB)));
-            };
             float dy = 0;
-            if (s <= curvedEnd) {
-                const float wPrev = SmoothStep(0, d.startStraight, sPrev) *
-                                    (1 - SmoothStep(curvedEnd - d.startStraight, curvedEnd, sPrev));
-                dy = -d.grade * step * taper + (hills(s) * taper - hills(sPrev) * wPrev);
-            }
+            if (s <= curvedEnd)
+                dy = -d.grade * step * taper + (hills(s) * taper - hills(sPrev) * taperAt(sPrev));
             dy = std::clamp(dy, -maxRise, maxRise);
             y += dy;
         }
-        out.centre.emplace_back(x, y, s);
+        centre.emplace_back(x, y, s);
     }
+    return centre;
+}
 
-    // Obstacles: a shuffled list spread over the racing stretch, with free landing space after
-    // the ones that throw riders.
+std::vector<ObstacleKind> ShuffleObstacles(const LevelDescription& d, LayoutRandom& rng) {
     std::vector<ObstacleKind> kinds;
-    auto add = [&](ObstacleKind k, int n) {
-        for (int i = 0; i < n; ++i) kinds.push_back(k);
-    };
-    add(ObstacleKind::Ramp, d.ramps);
-    add(ObstacleKind::Trampoline, d.trampolines);
-    add(ObstacleKind::Gravel, d.gravel);
-    add(ObstacleKind::Wood, d.wood);
-    add(ObstacleKind::Rock, d.rocks);
-    add(ObstacleKind::Wall, d.walls);
+    for (const ObstacleKindInfo& kind : kObstacleKinds)
+        for (int i = 0; i < d.count(kind.kind); ++i) kinds.push_back(kind.kind);
     // Drawn one by one, never a third of a kind in a row while another kind is left: a run of
     // rocks is a wall of luck, not of skill.
     std::vector<ObstacleKind> order;
@@ -223,60 +196,60 @@ LevelLayout BuildLayout(const LevelDescription& d) {
         order.push_back(kinds[pick]);
         kinds.erase(kinds.begin() + static_cast<long>(pick));
     }
-    kinds = std::move(order);
+    return order;
+}
+
+std::vector<Placement> PlaceObstacles(const LevelDescription& d,
+                                      const std::vector<ObstacleKind>& order, LayoutRandom& rng) {
+    std::vector<Placement> out;
     const float racingEnd = d.length - d.finishLine - d.landingClearance;
     auto gapAfter = [&](ObstacleKind k) {
-        return k == ObstacleKind::Trampoline || k == ObstacleKind::Ramp ? d.landingClearance
-                                                                        : d.minGap;
+        return KindInfo(k).throwsRiders ? d.landingClearance : d.minGap;
     };
     float needed = 0;
-    for (ObstacleKind k : kinds) needed += gapAfter(k);
+    for (ObstacleKind k : order) needed += gapAfter(k);
     const float room = racingEnd - d.obstacleStart;
-    const float slack = kinds.empty() ? 0 : std::max(0.0f, room - needed) / kinds.size();
+    const float slack = order.empty() ? 0 : std::max(0.0f, room - needed) / order.size();
     const float squeeze = needed > room && needed > 0 ? room / needed : 1.0f;
-    const float halfWidth = d.width * 0.5f;
+    const float reach = d.width * 0.5f - d.edgeMargin;
     float at = d.obstacleStart;
-    for (ObstacleKind k : kinds) {
+    for (ObstacleKind k : order) {
         const float jitter = static_cast<float>(rng.Range(0, slack));
         Placement p{k, at + jitter, 0};
-        const float reach = halfWidth - d.edgeMargin;
-        switch (k) {
-            case ObstacleKind::Gravel:
-            case ObstacleKind::Wood:
-            case ObstacleKind::Wall:
-                p.lateral = static_cast<float>(rng.Range(-reach, reach) * 0.5);
-                break;
-            default:
-                p.lateral = static_cast<float>(rng.Range(-reach, reach));
-        }
-        out.obstacles.push_back(p);
+        p.lateral = KindInfo(k).keepsToMiddle ? static_cast<float>(rng.Range(-reach, reach) * 0.5)
+                                              : static_cast<float>(rng.Range(-reach, reach));
+        out.push_back(p);
         at += (gapAfter(k) * squeeze) + slack;
     }
-    // Rocks come in twos on the harder levels, one to each side of the track with the middle
-    // open, so the pair asks for a line rather than luck.
-    const size_t firstPass = out.obstacles.size();
+    return out;
+}
+
+void PairObstacles(const LevelDescription& d, std::vector<Placement>& obstacles,
+                   LayoutRandom& rng) {
+    // One to each side of the track with the middle open.
+    const float halfWidth = d.width * 0.5f;
+    const float reach = halfWidth - d.edgeMargin;
+    const size_t firstPass = obstacles.size();
     for (size_t i = 0; i < firstPass; ++i) {
-        Placement& p = out.obstacles[i];
-        if (p.kind != ObstacleKind::Rock || d.rocks < 8) continue;
-        const float reach = halfWidth - d.edgeMargin;
+        Placement& p = obstacles[i];
+        const int pairsFrom = KindInfo(p.kind).pairsFrom;
+        if (pairsFrom == 0 || d.count(p.kind) < pairsFrom) continue;
         const float side = p.lateral < 0 ? -1.0f : 1.0f;
         p.lateral = side * std::clamp(std::fabs(p.lateral), 0.45f * halfWidth, reach);
-        out.obstacles.push_back({ObstacleKind::Rock,
-                                 p.distance + static_cast<float>(rng.Range(4, 9)),
-                                 -p.lateral * 0.8f});
+        const Placement second{p.kind, p.distance + static_cast<float>(rng.Range(4, 9)),
+                               -p.lateral * 0.8f};
+        obstacles.push_back(second);
     }
+}
 
-    out.finishDistance = d.length - d.finishLine;
-    out.wallDistance = out.finishDistance + d.wallDistance;
-    out.player = {ObstacleKind::Rock, d.playerStart, 0};
-
-    // Bots: a pack just ahead of the player, the rest spread down the track.
+void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng) {
+    const float halfWidth = d.width * 0.5f;
+    out.player = {d.playerStart, 0};
     const int pack = std::min(d.pack, d.bots);
     for (int i = 0; i < pack; ++i) {
         const float lateral = (static_cast<float>(i) - (pack - 1) * 0.5f) * (d.width / (pack + 1));
-        out.bots.push_back({ObstacleKind::Rock,
-                            d.playerStart + d.packDistance + static_cast<float>(rng.Range(0, 6)),
-                            lateral});
+        out.bots.push_back(
+            {d.playerStart + d.packDistance + static_cast<float>(rng.Range(0, 6)), lateral});
     }
     const int spread = d.bots - pack;
     const float spreadStart = d.playerStart + d.packDistance + 60;
@@ -285,38 +258,49 @@ LevelLayout BuildLayout(const LevelDescription& d) {
         const float t = spread == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(spread - 1);
         const float s =
             spreadStart + (spreadEnd - spreadStart) * t + static_cast<float>(rng.Range(-10, 10));
-        out.bots.push_back({ObstacleKind::Rock, s,
-                            static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5))});
+        out.bots.push_back({s, static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5))});
     }
+}
 
-    // Way points down the middle; at a few of them the path forks to either side and joins again.
-    const int count = std::max(2, static_cast<int>(out.finishDistance / d.pointSpacing));
+std::vector<WayPoint> LayWayPoints(const LevelDescription& d, float finishDistance) {
+    std::vector<WayPoint> points;
+    const int count = std::max(2, static_cast<int>(finishDistance / d.pointSpacing));
     std::vector<int> forkAt;
     for (int f = 0; f < d.forks; ++f) forkAt.push_back(2 + (count - 4) * (f + 1) / (d.forks + 1));
-    for (int i = 0; i < count; ++i) {
-        const float s = out.finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
-        const bool fork =
-            std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end() && i + 1 < count;
-        const int self = static_cast<int>(out.points.size());
-        if (fork) {
-            // Two branch points, then the join (the main point of this slot) one slot on.
-            out.points.push_back({s, -d.forkOffset, {}, false});
-            out.points.push_back({s, d.forkOffset, {}, false});
-        } else {
-            out.points.push_back({s, 0, {}, i + 1 == count});
-        }
-        (void)self;
-    }
-    // Link: each point leads to the point(s) of the next slot.
+    auto forks = [&](int slot) {
+        return std::find(forkAt.begin(), forkAt.end(), slot) != forkAt.end() && slot + 1 < count;
+    };
+    // One slot per spacing: a point down the middle, or at a fork two branch points (the path
+    // joins again at the next slot's point).
     std::vector<std::vector<int>> slots;
-    for (int i = 0, k = 0; i < count; ++i) {
-        const bool fork =
-            std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end() && i + 1 < count;
-        slots.push_back(fork ? std::vector<int>{k, k + 1} : std::vector<int>{k});
-        k += fork ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+        const float s = finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
+        const int first = static_cast<int>(points.size());
+        if (forks(i)) {
+            points.push_back({s, -d.forkOffset, {}, false});
+            points.push_back({s, d.forkOffset, {}, false});
+            slots.push_back({first, first + 1});
+        } else {
+            points.push_back({s, 0, {}, i + 1 == count});
+            slots.push_back({first});
+        }
     }
+    // Each point leads to the point(s) of the next slot.
     for (size_t i = 0; i + 1 < slots.size(); ++i)
-        for (int from : slots[i]) out.points[static_cast<size_t>(from)].next = slots[i + 1];
+        for (int from : slots[i]) points[static_cast<size_t>(from)].next = slots[i + 1];
+    return points;
+}
+
+LevelLayout BuildLayout(const LevelDescription& d) {
+    LevelLayout out;
+    LayoutRandom rng(d.seed);
+    out.centre = BuildCentreLine(d, rng);
+    out.obstacles = PlaceObstacles(d, ShuffleObstacles(d, rng), rng);
+    PairObstacles(d, out.obstacles, rng);
+    out.finishDistance = d.length - d.finishLine;
+    out.wallDistance = out.finishDistance + d.wallDistance;
+    PlaceRiders(d, out, rng);
+    out.points = LayWayPoints(d, out.finishDistance);
     return out;
 }
 
