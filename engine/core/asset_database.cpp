@@ -38,6 +38,166 @@ std::string OwnerLabel(const std::string& id) {
     return id.empty() ? "main asset" : "asset '" + id + "'";
 }
 
+// A file of the scene form: one template.
+void AddTemplate(AssetDatabase& db, const std::string& file, Json doc) {
+    auto t = std::make_unique<Template>();
+    t->set_name(Stem(file));
+    t->set_content(std::move(doc), file);
+    db.Add(file, std::move(t))->OnLoaded();
+}
+
+// The entries of a data asset file, main asset first (sub-asset ids are read when they are
+// made). False when the file has no entries at all; `ok` turns false on a lesser problem.
+bool ListEntries(const std::string& file, const Json& doc, std::vector<Entry>& entries, bool& ok) {
+    if (doc.is_object()) {
+        entries.push_back({&doc, "", nullptr});
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "type" && it.key() != "name" && it.key() != "fields" &&
+                it.key() != "subAssets")
+                Log::Warning(file + ": main asset: unknown key '" + it.key() + "' (ignored)");
+        if (auto subs = doc.find("subAssets"); subs != doc.end()) {
+            if (!subs->is_array()) {
+                Log::Error(file + ": \"subAssets\" must be a list");
+                ok = false;
+            } else {
+                for (const Json& s : *subs) entries.push_back({&s, "?", nullptr});
+            }
+        }
+        return true;
+    }
+    if (doc.is_array()) {
+        for (const Json& s : doc) entries.push_back({&s, "?", nullptr});
+        return true;
+    }
+    Log::Error(file + ": expected an asset object or a list of assets");
+    return false;
+}
+
+// The id of entry `index` ("" for the main asset of a list file); false when it is not a text.
+bool ReadEntryId(const std::string& file, const Json& doc, size_t index, Entry& e) {
+    const Json& j = *e.json;
+    auto id = j.find("id");
+    if (id == j.end()) {
+        e.id.clear();
+    } else if (id->is_string() && !id->get<std::string>().empty()) {
+        e.id = id->get<std::string>();
+    } else {
+        Log::Error(file + ": entry " + std::to_string(index) + ": \"id\" must be a text");
+        return false;
+    }
+    if (doc.is_array() || !e.id.empty()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "id" && it.key() != "type" && it.key() != "name" &&
+                it.key() != "fields")
+                Log::Warning(file + ": " + OwnerLabel(e.id) + ": unknown key '" + it.key() +
+                             "' (ignored)");
+    }
+    return true;
+}
+
+// The registered, creatable data asset type an entry names; null (with the reason logged) when
+// there is none.
+const TypeInfo* EntryType(const std::string& file, const std::string& owner, const Json& j) {
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) {
+        Log::Error(file + ": " + owner + ": \"type\" must name a registered type");
+        return nullptr;
+    }
+    const std::string typeName = type->get<std::string>();
+    const TypeInfo* t = TypeRegistry::Instance().FindQualified(typeName);
+    if (!t) {
+        Log::Error(file + ": " + owner + ": unknown type '" + typeName + "'");
+        return nullptr;
+    }
+    if (!t->isDataAsset() || t->isAbstract()) {
+        Log::Error(file + ": " + owner + ": " + typeName +
+                   (t->isAbstract() ? " cannot be created (abstract)" : " is not a data asset"));
+        return nullptr;
+    }
+    return t;
+}
+
+// Creates and adds the asset of every well-formed entry, named but with default fields; the
+// entries made, in file order.
+std::vector<Entry> CreateAssets(AssetDatabase& db, const std::string& file, const Json& doc,
+                                const std::vector<Entry>& entries, bool& ok) {
+    std::vector<Entry> made;
+    bool haveMain = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry e = entries[i];
+        const Json& j = *e.json;
+        if (!j.is_object()) {
+            Log::Error(file + ": entry " + std::to_string(i) + " is not an object");
+            ok = false;
+            continue;
+        }
+        if (e.id == "?" && !ReadEntryId(file, doc, i, e)) {
+            ok = false;
+            continue;
+        }
+        const std::string owner = OwnerLabel(e.id);
+        if (e.id.empty()) {
+            if (haveMain) {
+                Log::Error(file + ": more than one main asset (an entry without \"id\")");
+                ok = false;
+                continue;
+            }
+            haveMain = true;
+        }
+        const std::string ref = e.id.empty() ? file : file + "#" + e.id;
+        if (db.Find(ref)) {
+            Log::Error(file + ": " + owner + ": the id is used twice");
+            ok = false;
+            continue;
+        }
+        const TypeInfo* t = EntryType(file, owner, j);
+        if (!t) {
+            ok = false;
+            continue;
+        }
+        std::unique_ptr<Object> obj = t->Create();
+        std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(obj.release()));
+        std::string name = e.id.empty() ? Stem(file) : e.id;
+        if (auto n = j.find("name"); n != j.end()) {
+            if (n->is_string())
+                name = n->get<std::string>();
+            else
+                Log::Error(file + ": " + owner + ": \"name\" must be a text");
+        }
+        asset->set_name(std::move(name));
+        e.asset = db.Add(ref, std::move(asset));
+        made.push_back(e);
+    }
+    return made;
+}
+
+// Reads the stored fields of the assets made; references to other files load them on demand.
+bool ReadAssetFields(AssetDatabase& db, const std::string& file, const std::vector<Entry>& made) {
+    bool ok = true;
+    DatabaseResolver resolver(db);
+    ReadContext ctx(file, &resolver);
+    for (const Entry& e : made) {
+        ctx.set_owner(OwnerLabel(e.id));
+        if (auto f = e.json->find("fields"); f != e.json->end())
+            if (!ReadObjectFields(e.asset, *f, ctx)) ok = false;
+    }
+    return ok && ctx.errorCount() == 0;
+}
+
+// The assets are complete: OnLoaded on each, in file order.
+bool FinishAssets(const std::string& file, const std::vector<Entry>& made) {
+    bool ok = true;
+    for (const Entry& e : made) {
+        try {
+            e.asset->OnLoaded();
+        } catch (const std::exception& ex) {
+            Log::Exception(file + ": " + OwnerLabel(e.id) + ": OnLoaded: " + ex.what(), e.asset);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
@@ -119,140 +279,20 @@ bool AssetDatabase::LoadFileInto(const std::string& file) {
     }
     Json doc;
     if (!ReadJsonFile(root_ + "/" + file, file, doc)) return false;
-
     if (doc.is_object() && doc.contains("objects")) {
-        auto t = std::make_unique<Template>();
-        t->set_name(Stem(file));
-        t->set_content(std::move(doc), file);
-        Template* raw = static_cast<Template*>(Add(file, std::move(t)));
-        raw->OnLoaded();
+        AddTemplate(*this, file, std::move(doc));
         return true;
     }
-
-    // The entries of the file, main asset first.
-    std::vector<Entry> entries;
     bool ok = true;
-    if (doc.is_object()) {
-        entries.push_back({&doc, "", nullptr});
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "type" && it.key() != "name" && it.key() != "fields" &&
-                it.key() != "subAssets")
-                Log::Warning(file + ": main asset: unknown key '" + it.key() + "' (ignored)");
-        if (auto subs = doc.find("subAssets"); subs != doc.end()) {
-            if (!subs->is_array()) {
-                Log::Error(file + ": \"subAssets\" must be a list");
-                ok = false;
-            } else {
-                for (const Json& s : *subs) entries.push_back({&s, "?", nullptr});
-            }
-        }
-    } else if (doc.is_array()) {
-        for (const Json& s : doc) entries.push_back({&s, "?", nullptr});
-    } else {
-        Log::Error(file + ": expected an asset object or a list of assets");
-        return false;
-    }
-
-    // Pass 1: create every asset, so that references within the file resolve in pass 2.
-    std::vector<Entry> made;
-    bool haveMain = false;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry e = entries[i];
-        const Json& j = *e.json;
-        if (!j.is_object()) {
-            Log::Error(file + ": entry " + std::to_string(i) + " is not an object");
-            ok = false;
-            continue;
-        }
-        if (e.id == "?") {
-            auto id = j.find("id");
-            if (id == j.end()) {
-                e.id.clear();  // the main asset of a list file
-            } else if (id->is_string() && !id->get<std::string>().empty()) {
-                e.id = id->get<std::string>();
-            } else {
-                Log::Error(file + ": entry " + std::to_string(i) + ": \"id\" must be a text");
-                ok = false;
-                continue;
-            }
-            if (doc.is_array() || !e.id.empty()) {
-                for (auto it = j.begin(); it != j.end(); ++it)
-                    if (it.key() != "id" && it.key() != "type" && it.key() != "name" &&
-                        it.key() != "fields")
-                        Log::Warning(file + ": " + OwnerLabel(e.id) + ": unknown key '" + it.key() +
-                                     "' (ignored)");
-            }
-        }
-        const std::string owner = OwnerLabel(e.id);
-        if (e.id.empty()) {
-            if (haveMain) {
-                Log::Error(file + ": more than one main asset (an entry without \"id\")");
-                ok = false;
-                continue;
-            }
-            haveMain = true;
-        }
-        const std::string ref = e.id.empty() ? file : file + "#" + e.id;
-        if (assets_.count(ref)) {
-            Log::Error(file + ": " + owner + ": the id is used twice");
-            ok = false;
-            continue;
-        }
-        auto type = j.find("type");
-        if (type == j.end() || !type->is_string()) {
-            Log::Error(file + ": " + owner + ": \"type\" must name a registered type");
-            ok = false;
-            continue;
-        }
-        const std::string typeName = type->get<std::string>();
-        const TypeInfo* t = TypeRegistry::Instance().FindQualified(typeName);
-        if (!t) {
-            Log::Error(file + ": " + owner + ": unknown type '" + typeName + "'");
-            ok = false;
-            continue;
-        }
-        if (!t->isDataAsset() || t->isAbstract()) {
-            Log::Error(
-                file + ": " + owner + ": " + typeName +
-                (t->isAbstract() ? " cannot be created (abstract)" : " is not a data asset"));
-            ok = false;
-            continue;
-        }
-        std::unique_ptr<Object> obj = t->Create();
-        std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(obj.release()));
-        std::string name = e.id.empty() ? Stem(file) : e.id;
-        if (auto n = j.find("name"); n != j.end()) {
-            if (n->is_string())
-                name = n->get<std::string>();
-            else
-                Log::Error(file + ": " + owner + ": \"name\" must be a text");
-        }
-        asset->set_name(std::move(name));
-        e.asset = Add(ref, std::move(asset));
-        made.push_back(e);
-    }
-
-    // Pass 2: the fields.
+    std::vector<Entry> entries;
+    if (!ListEntries(file, doc, entries, ok)) return false;
+    // Every asset exists before any field is read, so references within the file resolve.
+    const std::vector<Entry> made = CreateAssets(*this, file, doc, entries, ok);
     ++depth_;
-    DatabaseResolver resolver(*this);
-    ReadContext ctx(file, &resolver);
-    for (Entry& e : made) {
-        ctx.set_owner(OwnerLabel(e.id));
-        if (auto f = e.json->find("fields"); f != e.json->end())
-            if (!ReadObjectFields(e.asset, *f, ctx)) ok = false;
-    }
+    const bool fieldsRead = ReadAssetFields(*this, file, made);
     --depth_;
-
-    // Pass 3: the assets are complete.
-    for (Entry& e : made) {
-        try {
-            e.asset->OnLoaded();
-        } catch (const std::exception& ex) {
-            Log::Exception(file + ": " + OwnerLabel(e.id) + ": OnLoaded: " + ex.what(), e.asset);
-            ok = false;
-        }
-    }
-    return ok && ctx.errorCount() == 0;
+    const bool finished = FinishAssets(file, made);
+    return ok && fieldsRead && finished;
 }
 
 std::unique_ptr<DataAsset> DataAsset::Clone() const {
