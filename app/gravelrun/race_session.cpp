@@ -207,6 +207,12 @@ void RaceSession::PressShownButton() {
     const double now = engine::Time::realtimeSinceStartup();
     if (panelSeenAt_ < 0) panelSeenAt_ = now;
     if (config_.windowed && now - panelSeenAt_ < config_.windowedPressDelay) return;
+    if (engine::Input::GetMouseButton(0)) {
+        // A finger still down from the race (a recorded input) is lifted first, so that the
+        // press below begins a new one.
+        engine::InputInjector::PointerUp(engine::Input::mousePosition());
+        return;
+    }
     const engine::RectTransform* rect = button->GetComponent<engine::RectTransform>();
     if (!rect) {
         Fail("the end panel's button has no rectangle to press");
