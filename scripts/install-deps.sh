@@ -9,6 +9,7 @@ packages=(
   mono-mcs mono-runtime
   clang-14 libclang-rt-14-dev
   xvfb
+  python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include "debug/scenes_observer.h"
 #include "debug/world_graph_manager_gui.h"
 #include "engine/audio/audio.h"
+#include "engine/core/asset_database.h"
 #include "engine/core/directory_lock.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -21,6 +22,7 @@
 #include "engine/input/controller_rumble.h"
 #include "engine/ui/presentation.h"
 #include "game/modules/game_modules.h"
+#include "game/race/autopilot_profile.h"
 #include "game/ui/cheat_panel.h"
 #include "input_script.h"
 #include "options.h"
@@ -187,6 +189,15 @@ int main(int argc, char** argv) {
             sessionConfig.races = options.races;
             sessionConfig.autopilot = options.autoplay;
             sessionConfig.windowed = presentation->windowed();
+            if (options.autoplay) {
+                const std::string profile = "autopilot/" + options.profile + ".json";
+                sessionConfig.profile = runtime.assets().Load<gravelrun::AutopilotProfile>(profile);
+                if (!sessionConfig.profile) {
+                    std::fprintf(stderr, "gravelrun: no autopilot profile '%s' (%s)\n",
+                                 options.profile.c_str(), profile.c_str());
+                    status = 2;
+                }
+            }
             gravelrun::RaceSession session(runtime, sessionConfig, stdout);
             std::optional<gravelrun::InputPlayer> player;
             if (!recordedInput.empty()) player.emplace(std::move(recordedInput));

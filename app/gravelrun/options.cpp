@@ -53,6 +53,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "Write the last frame to this PNG file (windowed)");
     app.add_option("--input", o.inputFile, "Play a recorded input file instead of the autopilot");
     app.add_option("--record", o.recordFile, "Write the pointer input of this run to a file");
+    app.add_option("--profile", o.profile,
+                   "The autopilot's skill: novice, average or expert (assets/autopilot/NAME.json)")
+        ->capture_default_str();
     app.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
     try {
         app.parse(argc, argv);

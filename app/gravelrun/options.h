@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;
     std::string inputFile;
     std::string recordFile;
+    std::string profile = "average";  // the autopilot's skill: assets/autopilot/<profile>.json
     int fps = 60;
 };
 

@@ -1,5 +1,6 @@
 #include "race_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -113,10 +115,14 @@ void RaceSession::BindLevel() {
     award_ = engine::Ref<Award>(player->GetComponentInChildren<Award>(true));
     rate_ = engine::Ref<Rate>(runtime_.FindFirst<Rate>());
     finish_ = engine::Ref<Finish>(runtime_.FindFirst<Finish>());
+    startZ_ = player->transform()->position().z;
     levelEnd_ = player->_levelEnd;
     levelEndToken_ = levelEnd_.GenericInvoked().Add([this](bool won) { OnLevelEnd(won); });
     bound_ = true;
-    if (config_.autopilot) AutopilotInput::TakeOver(player);
+    if (config_.autopilot) {
+        AutopilotInput* pilot = AutopilotInput::TakeOver(player);
+        if (config_.profile) pilot->ApplyProfile(*config_.profile);
+    }
 }
 
 void RaceSession::UnbindLevel() {
@@ -145,6 +151,15 @@ int RaceSession::Awards() const {
     return a && a->_punchedCount.HasReference() ? a->_punchedCount.Value() : 0;
 }
 
+float RaceSession::Progress() const {
+    const Character* p = player_.get();
+    const Finish* f = finish_.get();
+    if (!p || !f) return 0;
+    const float length = f->transform()->position().z - startZ_;
+    if (length <= 0) return 0;
+    return std::clamp((p->transform()->position().z - startZ_) / length, 0.0f, 1.0f);
+}
+
 int RaceSession::LevelNumber() const {
     WorldGraphManager* m = WorldGraphManager::CurrentManager();
     if (!m) return 0;
@@ -164,6 +179,7 @@ void RaceSession::OnLevelEnd(bool won) {
     won_ = won;
     endPlace_ = Place();
     endSeconds_ = engine::Time::time() - levelLoadTime_;
+    endProgress_ = Progress();
     ++raceEnds_;
 }
 
@@ -181,6 +197,10 @@ void RaceSession::PrintRaceEnd() {
                  "\"awards\":%d,\"reward\":%lld,\"money\":%lld,\"time\":%.2f}\n",
                  LevelNumber(), place, won_ ? "win" : "lose", Bonus(), Awards(), reward, money,
                  endSeconds_);
+    // Where a crash ended the race, for tools that map the crashes along each track.
+    if (!won_ && endProgress_ < 1)
+        std::fprintf(out_, "{\"event\":\"crash\",\"level\":%d,\"progress\":%.3f}\n",
+                     LevelNumber(), endProgress_);
     std::fflush(out_);
     if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
 }

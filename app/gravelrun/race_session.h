@@ -30,10 +30,13 @@ class Rate;
 class Finish;
 class Award;
 class EndPanels;
+class AutopilotProfile;
 
 struct RaceSessionConfig {
     std::optional<int> races;  // quit after this many race ends
     bool autopilot = false;
+    // How the autopilot rides (its own defaults when none).
+    const AutopilotProfile* profile = nullptr;
     bool windowed = false;
     // A level that runs this long in game seconds without a race end stops the program.
     double raceTimeLimit = 900;
@@ -73,6 +76,7 @@ class RaceSession {
     int Bonus() const;
     int Awards() const;
     int LevelNumber() const;
+    float Progress() const;
 
     engine::Runtime& runtime_;
     RaceSessionConfig config_;
@@ -98,6 +102,10 @@ class RaceSession {
     bool won_ = false;
     int endPlace_ = 0;
     double endSeconds_ = 0;
+    // Along the track (z): where the player started, and how far it came by the race end (0 at
+    // the start, 1 at the finish line).
+    float startZ_ = 0;
+    float endProgress_ = 0;
 
     // The press of the shown panel's button.
     Press press_ = Press::None;

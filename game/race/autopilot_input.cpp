@@ -12,9 +12,12 @@
 #include "game/race/base_movement.h"
 #include "game/race/character.h"
 #include "game/race/death_search.h"
+#include "game/race/enemy_entity.h"
 #include "game/race/enemy_points.h"
+#include "game/race/finish_block.h"
 #include "game/race/joy_input.h"
 #include "game/race/point.h"
+#include "game/race/trampoline.h"
 
 namespace gravelrun {
 
@@ -46,6 +49,54 @@ AutopilotInput* AutopilotInput::TakeOver(Character* player) {
         pilot->OnStartInput.Add(movement, &BaseMovement::OnStartInput);
     }
     return pilot;
+}
+
+void AutopilotInput::ApplyProfile(const AutopilotProfile& p) {
+    _lookAhead = p._lookAhead;
+    _clearance = p._clearance;
+    _steerAngle = p._steerAngle;
+    _pointReach = p._pointReach;
+    _dodgeAngle = p._dodgeAngle;
+    _missChance = p._missChance;
+    _reactionDelay = p._reactionDelay;
+    _aimAtTrampolines = p._aimAtTrampolines;
+    _aimAtBots = p._aimAtBots;
+    _aimAtBestBonusBlock = p._aimAtBestBonusBlock;
+    _aimRange = p._aimRange;
+    _aimAngle = p._aimAngle;
+}
+
+bool AutopilotInput::AimHeading(const engine::Vector3& origin, const engine::Vector3& forward,
+                                float& heading) {
+    const engine::Vector3 position = transform()->position();
+    float bestDistance = _aimRange;
+    bool found = false;
+    auto consider = [&](const engine::Vector3& goal) {
+        engine::Vector3 to = goal - position;
+        to.y = 0;
+        const float distance = glm::length(to);
+        if (distance < 1 || distance >= bestDistance || glm::dot(to, forward) <= 0) return;
+        const float h = engine::SignedAngle(forward, to / distance, engine::vec::up);
+        if (std::abs(h) > _aimAngle) return;
+        // Only with nothing in the way before it.
+        if (FreeDistance(origin, Direction(forward, h)) < std::min(distance, _lookAhead)) return;
+        bestDistance = distance;
+        heading = h;
+        found = true;
+    };
+    engine::Runtime& rt = engine::Runtime::Get();
+    if (_aimAtTrampolines)
+        for (const TrampolineTrigger* t : rt.FindAll<TrampolineTrigger>())
+            consider(t->transform()->position());
+    if (_aimAtBots)
+        for (const EnemyEntity* e : rt.FindAll<EnemyEntity>()) consider(e->transform()->position());
+    if (_aimAtBestBonusBlock) {
+        const FinishBlock* best = nullptr;
+        for (const FinishBlock* b : rt.FindAll<FinishBlock>())
+            if (b->_isActive && (!best || b->_booster > best->_booster)) best = b;
+        if (best) consider(best->transform()->position());
+    }
+    return found;
 }
 
 void AutopilotInput::OnCreate() {
@@ -152,9 +203,13 @@ float AutopilotInput::ChooseHeading(const engine::Vector3& origin, const engine:
     if (!_sawObstacle) {
         // A new obstacle: now and then it goes unnoticed until it is passed, or hit.
         _sawObstacle = true;
+        _seenFor = 0;
         _missing = std::uniform_real_distribution<float>(0, 1)(_random) < _missChance;
     }
     if (_missing) return targetHeading;
+    // A slow rider keeps its course for a moment before it reacts.
+    _seenFor += engine::Time::deltaTime();
+    if (_seenFor < _reactionDelay) return targetHeading;
     // The freest lane, preferring those nearest the course.
     float bestHeading = course, bestScore = free;
     const int steps = 6;
@@ -206,6 +261,7 @@ void AutopilotInput::Update() {
             targetHeading = engine::SignedAngle(forward, glm::normalize(to), engine::vec::up);
     }
     const engine::Vector3 origin = _sensor ? _sensor->position() : position;
+    if (!_freeing) AimHeading(origin, forward, targetHeading);
     bool clear = true;
     const float heading = ChooseHeading(origin, forward, targetHeading, clear);
     if (!_started) {

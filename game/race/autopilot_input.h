@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/math.h"
+#include "game/race/autopilot_profile.h"
 #include "game/race/base_input.h"
 #include "game/race/point.h"
 #include "mvvm/member_references.h"
@@ -37,6 +38,16 @@ class AutopilotInput : public BaseInput {
     float _dodgeAngle = 60;
     // The chance that an obstacle coming into view goes unnoticed until it is passed (or hit).
     float _missChance = 0.04f;
+    // Seconds between an obstacle coming into view and the first steer away from it.
+    float _reactionDelay = 0;
+    bool _aimAtTrampolines = false;
+    bool _aimAtBots = false;
+    bool _aimAtBestBonusBlock = false;
+    float _aimRange = 30;
+    float _aimAngle = 25;
+
+    // Takes every setting of a profile.
+    void ApplyProfile(const AutopilotProfile& profile);
 
     // Puts an autopilot on the player's rider in place of its current control: the race start
     // events are taken over from a joystick, the movement listens to the autopilot's start, and
@@ -64,6 +75,9 @@ class AutopilotInput : public BaseInput {
     float ChooseHeading(const engine::Vector3& origin, const engine::Vector3& forward,
                         float targetHeading, bool& clear);
     engine::Vector3 Direction(const engine::Vector3& forward, float heading) const;
+    // The heading to something worth riding into (a trampoline, a bot, the best bonus block),
+    // when one lies ahead within reach with a clear way there.
+    bool AimHeading(const engine::Vector3& origin, const engine::Vector3& forward, float& heading);
 
     std::mt19937 _random;
     engine::Ref<engine::Transform> _sensor;
@@ -75,6 +89,7 @@ class AutopilotInput : public BaseInput {
     bool _started = false;
     bool _sawObstacle = false;
     bool _missing = false;
+    float _seenFor = 0;  // seconds the current obstacle has been in view
     float _stuckTime = 0;
     bool _freeing = false;
 };

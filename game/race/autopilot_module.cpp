@@ -17,7 +17,27 @@ void RegisterAutopilotTypes(engine::TypeRegistry& reg) {
         .Field("_steerAngle", &AutopilotInput::_steerAngle)
         .Field("_pointReach", &AutopilotInput::_pointReach)
         .Field("_dodgeAngle", &AutopilotInput::_dodgeAngle)
-        .Field("_missChance", &AutopilotInput::_missChance);
+        .Field("_missChance", &AutopilotInput::_missChance)
+        .Field("_reactionDelay", &AutopilotInput::_reactionDelay)
+        .Field("_aimAtTrampolines", &AutopilotInput::_aimAtTrampolines)
+        .Field("_aimAtBots", &AutopilotInput::_aimAtBots)
+        .Field("_aimAtBestBonusBlock", &AutopilotInput::_aimAtBestBonusBlock)
+        .Field("_aimRange", &AutopilotInput::_aimRange)
+        .Field("_aimAngle", &AutopilotInput::_aimAngle);
+    reg.Register<AutopilotProfile, engine::DataAsset>("gravelrun.Race.AutopilotProfile",
+                                                      kGameAssembly)
+        .Field("_lookAhead", &AutopilotProfile::_lookAhead)
+        .Field("_clearance", &AutopilotProfile::_clearance)
+        .Field("_steerAngle", &AutopilotProfile::_steerAngle)
+        .Field("_pointReach", &AutopilotProfile::_pointReach)
+        .Field("_dodgeAngle", &AutopilotProfile::_dodgeAngle)
+        .Field("_missChance", &AutopilotProfile::_missChance)
+        .Field("_reactionDelay", &AutopilotProfile::_reactionDelay)
+        .Field("_aimAtTrampolines", &AutopilotProfile::_aimAtTrampolines)
+        .Field("_aimAtBots", &AutopilotProfile::_aimAtBots)
+        .Field("_aimAtBestBonusBlock", &AutopilotProfile::_aimAtBestBonusBlock)
+        .Field("_aimRange", &AutopilotProfile::_aimRange)
+        .Field("_aimAngle", &AutopilotProfile::_aimAngle);
 }
 
 }  // namespace gravelrun::race
