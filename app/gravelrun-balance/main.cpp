@@ -73,6 +73,18 @@ class Output {
     std::FILE* file_ = nullptr;
 };
 
+// Whether the game's --help lists an option.
+bool GameOffers(const std::string& game, const std::string& option) {
+    FILE* p = popen(("'" + game + "' --help 2>/dev/null").c_str(), "r");
+    if (!p) return false;
+    std::string help;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
+    pclose(p);
+    return help.find(option + " ") != std::string::npos ||
+           help.find(option + "\n") != std::string::npos;
+}
+
 bool WriteWhole(const fs::path& path, const std::string& text, std::string* error) {
     Output o;
     return o.Open(path, error) && o.Write(text, error);
@@ -120,6 +132,16 @@ int main(int argc, char** argv) {
     if (game.empty()) game = (fs::canonical("/proc/self/exe").parent_path() / "gravelrun").string();
     if (!fs::is_regular_file(game)) {
         std::fprintf(stderr, "gravelrun-balance: no game at %s (see --game)\n", game.c_str());
+        return 2;
+    }
+    // Buying needs the game's buying autopilot; a game without it would fail every such career.
+    bool buys = false;
+    for (const std::string& p : policyList) buys = buys || p != "none";
+    if (buys && !GameOffers(game, "--buy")) {
+        std::fprintf(stderr,
+                     "gravelrun-balance: %s has no --buy option, so the cheapest and speed "
+                     "policies cannot play; use --policies none\n",
+                     game.c_str());
         return 2;
     }
     std::error_code ec;
