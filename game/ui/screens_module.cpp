@@ -15,6 +15,7 @@
 #include "game/ui/frame_rate.h"
 #include "game/ui/interface_sounds.h"
 #include "game/ui/race_sounds.h"
+#include "game/ui/race_view.h"
 #include "game/ui/rate_ui.h"
 #include "game/ui/reload_ui.h"
 #include "game/ui/reward_ui.h"
@@ -109,6 +110,10 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_bonusBlockClip", &RaceSounds::_bonusBlockClip)
         .Field("_winClip", &RaceSounds::_winClip)
         .Field("_loseClip", &RaceSounds::_loseClip);
+    reg.Register<RaceView, LevelFlowListener>(Name("RaceView"), a)
+        .Field("_player", &RaceView::_player)
+        .Field("_progress", &RaceView::_progress)
+        .Field("_boostFieldOfView", &RaceView::_boostFieldOfView);
     reg.Register<ButtonClickSounds, Component>(Name("ButtonClickSounds"), a)
         .Field("_root", &ButtonClickSounds::_root)
         .Field("_clip", &ButtonClickSounds::_clip);
