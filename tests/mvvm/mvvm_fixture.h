@@ -12,6 +12,7 @@
 #include "mvvm/data_model.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/mvvm_module.h"
+#include "support/model_builders.h"
 
 namespace brindle::mvvm::testing {
 
@@ -30,9 +31,7 @@ class MvvmTest : public ::testing::Test {
     // A member owned by the test, added to `model` when given.
     template <class M>
     M* Member(const std::string& guid, DataModel* model = nullptr, const std::string& name = "") {
-        auto m = std::make_unique<M>();
-        m->_guid = GUIDField(guid, "NO_ID", false);
-        m->set_name(name.empty() ? guid : name);
+        std::unique_ptr<M> m = test_support::NewMember<M>(guid, name);
         M* raw = m.get();
         members_.push_back(std::move(m));
         if (model) model->AddMember(raw);

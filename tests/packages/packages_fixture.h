@@ -9,6 +9,8 @@
 #include "engine/core/harness.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "support/scene_builders.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -23,15 +25,12 @@ class PackagesTest : public ::testing::Test {
         cfg.fixedFrameStep = frameStep;
         harness = std::make_unique<engine::Harness>(std::string{}, cfg);
         harness->runtime().CreateScene("test");
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
     }
     void Frames(int n) { harness->Step(n); }
     engine::Transform* Make(const std::string& name,
                             engine::Vector3 position = engine::Vector3(0)) {
-        engine::SceneObject* o = engine::SceneObject::Create(name);
-        o->transform()->set_position(position);
-        return o->transform();
+        return test_support::MakeObject(name, position)->transform();
     }
     int Errors() const { return harness->CountLogs(engine::LogType::Error); }
 

@@ -22,6 +22,7 @@
 #include "saving/save_system.h"
 #include "saving/saving_module.h"
 #include "saving/static_container.h"
+#include "support/model_builders.h"
 
 namespace brindle::saving::testing {
 
@@ -51,17 +52,12 @@ class SaveTest : public ::testing::Test {
         return Add("saves/save" + std::to_string(counter_++) + ".json", std::move(s));
     }
     mvvm::DataModel* MakeModel(const std::string& guid) {
-        auto m = std::make_unique<mvvm::DataModel>();
-        m->_guid = GUIDField(guid, "NO_ID", false);
-        m->set_name(guid);
-        return Add("models/" + guid + ".json", std::move(m));
+        return Add("models/" + guid + ".json", test_support::NewModel(guid));
     }
     template <class M>
     M* MakeMember(mvvm::DataModel* model, const std::string& guid, bool saved = true) {
-        auto m = std::make_unique<M>();
-        m->_guid = GUIDField(guid, "NO_ID", false);
+        std::unique_ptr<M> m = test_support::NewMember<M>(guid);
         m->_saveState = saved;
-        m->set_name(guid);
         M* raw = Add("models/" + model->GUID() + ".json#" + guid, std::move(m));
         model->AddMember(raw);
         return raw;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 #include "tweening/tween_handle.h"
@@ -31,8 +32,7 @@ class TweenTest : public ::testing::Test {
         cfg.fixedFrameStep = frameStep;
         rt = std::make_unique<engine::Runtime>(cfg);
         rt->CreateScene("test");
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
         logs.clear();
         logToken_ = engine::Log::MessageReceived().Add(
             [this](const std::string& text, const std::string&, engine::LogType type) {

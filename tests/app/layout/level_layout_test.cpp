@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/gravelrun-edit/layout/level_layout.h"
+#include "support/scene_builders.h"
 
 namespace gravelrun::edit {
 namespace {
@@ -18,10 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json LevelJson(const std::string& name) {
-    std::ifstream in(std::string(GRAVELRUN_SOURCE_DIR) + "/assets/levels/" + name + ".json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return Json::parse(s.str());
+    return Json::parse(test_support::SourceFile("assets/levels/" + name + ".json"));
 }
 
 LevelDescription Read(const Json& j) {

@@ -16,10 +16,13 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "support/physics_builders.h"
 
 namespace physics_test {
 
 using namespace engine;
+using test_support::Box;
+using test_support::Controller;
 
 inline RuntimeConfig StepConfig() {
     RuntimeConfig c;
@@ -70,27 +73,6 @@ class PhysicsTest : public ::testing::Test {
         Log::SetStderrEnabled(true);
     }
 
-    SceneObject* Box(const std::string& name, Vector3 pos, Vector3 size, int layer = 0,
-                     bool trigger = false) {
-        SceneObject* o = SceneObject::Create(name);
-        o->set_layer(layer);
-        o->transform()->set_position(pos);
-        auto* b = o->AddComponent<BoxCollider>();
-        b->size = size;
-        b->isTrigger_ = trigger;
-        b->Refresh();
-        return o;
-    }
-    CharacterController* Controller(const std::string& name, Vector3 pos, int layer = 0) {
-        SceneObject* o = SceneObject::Create(name);
-        o->set_layer(layer);
-        o->transform()->set_position(pos);
-        auto* c = o->AddComponent<CharacterController>();
-        c->radius = 0.5f;
-        c->height = 2.0f;
-        c->Refresh();
-        return c;
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) rt->Frame();
     }

@@ -30,6 +30,7 @@
 #include "game/race/point.h"
 #include "game/race/ragdoll.h"
 #include "mvvm/member_kinds.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -63,8 +64,7 @@ class GameContentTest : public ::testing::Test {
         harness = std::make_unique<engine::Harness>(kAssets, config);
         gravelrun::RegisterGameTypes(engine::TypeRegistry::Instance());
         ASSERT_TRUE(rt().LoadBuildSettings());
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
         // The physics settings asset of the game: the layer matrix the riders rely on.
         rt().assets().LoadFile("settings/Physics.json");
     }

@@ -40,12 +40,7 @@ class FinishTest : public RaceTest {
 
     SceneObject* TriggerBox(const std::string& name, SceneObject* parent, Vector3 local,
                             Vector3 size) {
-        SceneObject* o = SceneObject::CreateChild(name, parent);
-        o->transform()->set_localPosition(local);
-        auto* b = o->AddComponent<BoxCollider>();
-        b->size = size;
-        b->isTrigger_ = true;
-        b->Refresh();
+        SceneObject* o = Box(name, local, size, 0, true, parent);
         o->AddComponent<CollidableObject>();
         return o;
     }

@@ -4,18 +4,17 @@
 // race data model loaded from the game's own asset, and the haptics service.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include <fstream>
+#include <sstream>
 #include "engine/core/asset_database.h"
 #include "engine/core/harness.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "packages/haptics.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -39,6 +38,10 @@
 #include "game/race/trampoline_search.h"
 #include "mvvm/data_model.h"
 #include "mvvm/member_kinds.h"
+#include "packages/haptics.h"
+#include "support/physics_builders.h"
+#include "support/scene_builders.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -47,6 +50,8 @@ namespace race_test {
 using namespace engine;
 using namespace gravelrun;
 namespace mvvm = brindle::mvvm;
+using test_support::Box;
+using test_support::SourceFile;
 
 // Layers of the build list the harness writes, plus two unnamed ones for the test.
 inline constexpr int kPlayerLayer = 8;
@@ -91,13 +96,6 @@ struct Rider {
 
 class RaceTest : public ::testing::Test {
   protected:
-    static std::string SourceFile(const std::string& relative) {
-        std::ifstream in(std::string(GRAVELRUN_SOURCE_DIR) + "/" + relative, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     void SetUp() override {
         RuntimeConfig config;
         config.fixedFrameStep = 0.02f;
@@ -108,8 +106,7 @@ class RaceTest : public ::testing::Test {
         harness->WriteBuildList({});
         harness->WriteFile("models/race.json", SourceFile("assets/models/race.json"));
         rt().CreateScene("race");
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
         Physics::IgnoreLayerCollision(kPlayerLayer, kIgnorePlayerLayer);
         Physics::IgnoreLayerCollision(kRidingBodyLayer, kPlayerLayer);
         Physics::IgnoreLayerCollision(kRidingBodyLayer, kEnemyLayer);
@@ -136,17 +133,6 @@ class RaceTest : public ::testing::Test {
     }
     int Pulses() const { return packages::Haptics::desktop().pulseCount(); }
 
-    SceneObject* Box(const std::string& name, Vector3 pos, Vector3 size, int layer,
-                     bool trigger = false) {
-        SceneObject* o = SceneObject::Create(name);
-        o->set_layer(layer);
-        o->transform()->set_position(pos);
-        auto* b = o->AddComponent<BoxCollider>();
-        b->size = size;
-        b->isTrigger_ = trigger;
-        b->Refresh();
-        return o;
-    }
     void Ground() { Box("Ground", {0, -0.5f, 150}, {40, 1, 400}, kGroundLayer); }
 
     // The haptics service with its switch on (or off).

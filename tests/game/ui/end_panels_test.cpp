@@ -36,6 +36,7 @@
 #include "packages/packages_module.h"
 #include "scenes/scenes_module.h"
 #include "scenes/world_graph_manager.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -128,8 +129,7 @@ class InterfaceSceneTest : public ::testing::Test {
         brindle::scenes::RegisterTypes(reg);
         race::RegisterTypes(reg);
         ui::RegisterTypes(reg);
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
         ASSERT_TRUE(rt().LoadBuildSettings());
         scene = rt().CreateScene("interface");
         ASSERT_TRUE(engine::PopulateSceneFromFile(*scene, "scenes/interface.json"));

@@ -37,6 +37,7 @@
 #include "mvvm/member_kinds.h"
 #include "packages/haptics.h"
 #include "scenes/world_graph_manager.h"
+#include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
 
@@ -54,8 +55,7 @@ class ScreensTest : public ::testing::Test {
         cfg.fixedFrameStep = 1.0f / 64;  // binary fractions: timings compare exactly
         harness = std::make_unique<engine::Harness>(std::string{}, cfg);
         harness->runtime().CreateScene("ui");
-        brindle::tweening::Easing::FillAllEasingFunctions();
-        brindle::tweening::TweenEngines::InitRuntimeEngines();
+        test_support::StartTweenEngines();
         WorldGraphManager::ResetState();
         engine::AudioMixer::Close();
         engine::AudioMixer::OpenSilent();
