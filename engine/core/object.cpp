@@ -44,9 +44,17 @@ ObjectTable& Table() {
     return t;
 }
 
+uint64_t g_created = 0;
+
 }  // namespace
 
-Object::Object() : id_(Table().Add(this)) {}
+Object::Object() : id_(Table().Add(this)) {
+    ++g_created;
+}
+
+uint64_t Object::createdCount() {
+    return g_created;
+}
 
 Object::~Object() {
     Table().Remove(id_);

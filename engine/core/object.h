@@ -46,6 +46,8 @@ class Object {
     static bool IsAlive(const Object* obj) { return obj && !obj->destroyRequested_; }
 
     static Object* Resolve(ObjectId id);
+    // Engine objects made since the program started (for measuring what a stretch of play makes).
+    static uint64_t createdCount();
 
   protected:
     // Scene objects and components defer the deletion to the end of the frame unless `immediate`;

@@ -36,7 +36,17 @@ void Character::OnCreate() {
     }
 }
 
+namespace {
+
+void PlaceAt(engine::Transform* effect, const engine::Transform* point) {
+    if (!point) return;
+    effect->SetPositionAndRotation(point->position(), point->rotation());
+}
+
+}  // namespace
+
 void Character::Start() {
+    if (IsPlayer) TakeSpeedLines();
     // After the modules' listeners: a crash first throws the ragdoll, then ends the race.
     OnWin.Add(this, &Character::Win);
     OnRagdoll.Add(this, &Character::Lose);
@@ -45,7 +55,43 @@ void Character::Start() {
     _subscribed = true;
 }
 
+void Character::TakeSpeedLines() {
+    const brindle::UniversalPoolObject* pool = _speedVFXPool._pool.get();
+    if (!pool || !pool->pool() || _speedVFXPool.IsInvalid()) return;
+    engine::ParticleSystem* lines = _speedVFXPool.Get();
+    if (!lines) return;
+    lines->Stop(true);
+    _pooledSpeedVFX = lines;
+    _speedVFX = lines;
+    PlaceAt(lines->transform(), _speedVFXPoint.get());
+}
+
+void Character::ReturnSpeedLines() {
+    engine::ParticleSystem* lines = _pooledSpeedVFX.get();
+    _pooledSpeedVFX = nullptr;
+    if (!lines) return;
+    if (_speedVFX.get() == lines) _speedVFX = nullptr;
+    _speedVFXPool.Release(lines);
+}
+
+void Character::LateUpdate() {
+    // The pooled lines live under their pool's object, not under the rider: they follow it here.
+    if (engine::ParticleSystem* lines = _pooledSpeedVFX.get())
+        PlaceAt(lines->transform(), _speedVFXPoint.get());
+}
+
+void Character::PlayCrashBurst() {
+    brindle::ParticlePoolObject* pool = _loseVFXPool.get();
+    if (pool && pool->pool()) {
+        brindle::PoolableParticle* burst = pool->Get();
+        PlaceAt(burst->transform(), _loseVFXPoint.get());
+        _loseVFX = burst->ParticleSystem();
+    }
+    if (_loseVFX) _loseVFX->Play();
+}
+
 void Character::OnDisable() {
+    ReturnSpeedLines();
     if (!_subscribed) return;
     _subscribed = false;
     OnWin.Remove(this, &Character::Win);
@@ -95,7 +141,7 @@ void Character::Lose(engine::Vector3) {
     _wasLose = true;
     TapTic::DoLight();
     RaceCues::Raise(RaceCue::Crash);
-    if (_loseVFX) _loseVFX->Play();
+    PlayCrashBurst();
     if (_speedVFX) _speedVFX->Stop();
     _levelEnd.Invoke(false);
     _endCamera.Invoke();

@@ -1,14 +1,19 @@
 #pragma once
 // The rider: one component on the root of every racer, the player's and each bot's. It owns the
 // current speed and the callback lists its modules react to, decides what happens when two riders
-// collide, drives the player's speed-lines effect and ends the player's race.
+// collide, drives the player's speed-lines effect and ends the player's race. The player's effects
+// come from pools when pools are set: the speed lines are taken for the race and follow their
+// point, the crash burst is taken where the rider crashes and goes back by itself.
 #include "engine/core/callback_list.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/particle_system.h"
 #include "mvvm/member_references.h"
+#include "pooling/pool_object.h"
+#include "pooling/pool_object_reference.h"
 
 namespace engine {
-class ParticleSystem;
+class Transform;
 }
 
 namespace gravelrun {
@@ -33,6 +38,10 @@ class Character : public engine::Component {
     brindle::mvvm::Property<int32_t> MaxSpeedEnemy;
     engine::Ref<engine::ParticleSystem> _loseVFX;
     engine::Ref<engine::ParticleSystem> _speedVFX;
+    brindle::PoolObjectReference<engine::ParticleSystem> _speedVFXPool;
+    engine::Ref<engine::Transform> _speedVFXPoint;
+    engine::Ref<brindle::ParticlePoolObject> _loseVFXPool;
+    engine::Ref<engine::Transform> _loseVFXPoint;
     engine::Vector2 _rateOverTime{0};
     engine::Vector2 _velocityOverLifetime{0};
 
@@ -51,15 +60,21 @@ class Character : public engine::Component {
 
     void OnCreate() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void OnControllerColliderHit(const engine::ControllerHit& hit) override;
 
   private:
     void BrakeAtFinish();
+    void TakeSpeedLines();
+    void ReturnSpeedLines();
+    void PlayCrashBurst();
 
     float _currentSpeed = 0;
     bool _wasLose = false;
     bool _subscribed = false;
+    // The speed lines taken from their pool for this race.
+    engine::Ref<engine::ParticleSystem> _pooledSpeedVFX;
 };
 
 }  // namespace gravelrun

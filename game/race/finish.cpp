@@ -81,6 +81,18 @@ void Finish::OnFinishTrigger(engine::Collider* other) {
 void Finish::PlayCelebration() {
     engine::Transform* parent = _particlesParents.get();
     if (!parent) return;
+    if (!_celebrationPools.empty()) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            brindle::ParticlePoolObject* pool =
+                _celebrationPools[static_cast<size_t>(i) % _celebrationPools.size()].get();
+            if (!pool || !pool->pool()) continue;
+            engine::Transform* point = parent->GetChild(i);
+            brindle::PoolableParticle* effect = pool->Get();
+            effect->transform()->SetPositionAndRotation(point->position(), point->rotation());
+            effect->ParticleSystem()->Play();
+        }
+        return;
+    }
     for (int i = 0; i < parent->childCount(); ++i)
         for (engine::ParticleSystem* p :
              parent->GetChild(i)->GetComponentsInChildren<engine::ParticleSystem>())

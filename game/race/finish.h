@@ -1,7 +1,9 @@
 #pragma once
 // The finish line. The player crossing it freezes the standing, makes every rider brake and wins
 // the race four seconds later; a bot crossing it only brakes. Behind the line lies the grid of
-// bonus blocks, each given a random kind when the level starts.
+// bonus blocks, each given a random kind when the level starts. The celebration plays at the
+// points under the particles' parent: effects taken from the celebration pools (point i uses pool
+// i modulo their number), which go back by themselves, or the effects placed under the points.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "mvvm/member_references.h"
+#include "pooling/pool_object.h"
 
 namespace engine {
 class Collider;
@@ -36,6 +39,7 @@ class Finish : public engine::Component {
     brindle::mvvm::Event<> _takeRate;
     brindle::mvvm::Property<int32_t> _bonus;
     engine::Ref<engine::Transform> _particlesParents;
+    std::vector<engine::Ref<brindle::ParticlePoolObject>> _celebrationPools;
     int32_t _finishType = 0;
     std::vector<engine::Ref<engine::SceneObject>> _finishTypes;
     std::vector<engine::Ref<FinishBlock>> _finishBlocks;

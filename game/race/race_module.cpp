@@ -28,6 +28,7 @@
 #include "game/race/trampoline.h"
 #include "game/race/trampoline_search.h"
 #include "mvvm/mvvm_module.h"
+#include "pooling/pooling_module.h"
 
 namespace gravelrun::race {
 
@@ -41,6 +42,7 @@ std::string Name(const char* shortName) {
 
 void RegisterTypes(engine::TypeRegistry& reg) {
     brindle::mvvm::RegisterTypes(reg);
+    brindle::pooling::RegisterTypes(reg);
     using engine::Component;
 
     reg.Register<TapTic, Component>(Name("TapTic"), kGameAssembly)
@@ -62,6 +64,10 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("MaxSpeedEnemy", &Character::MaxSpeedEnemy)
         .Field("_loseVFX", &Character::_loseVFX)
         .Field("_speedVFX", &Character::_speedVFX)
+        .Field("_speedVFXPool", &Character::_speedVFXPool)
+        .Field("_speedVFXPoint", &Character::_speedVFXPoint)
+        .Field("_loseVFXPool", &Character::_loseVFXPool)
+        .Field("_loseVFXPoint", &Character::_loseVFXPoint)
         .Field("_rateOverTime", &Character::_rateOverTime)
         .Field("_velocityOverLifetime", &Character::_velocityOverLifetime);
     reg.Register<Award, Component>(Name("Award"), kGameAssembly)

@@ -6,7 +6,6 @@
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
@@ -24,6 +23,7 @@
 #include "game/race/speedometer.h"
 #include "game/race/texture_randomizer.h"
 #include "mvvm/mvvm_module.h"
+#include "packages/virtual_camera.h"
 
 namespace gravelrun::race {
 
@@ -47,6 +47,7 @@ void RegisterFinishTypes(engine::TypeRegistry& reg) {
         .Field("_takeRate", &Finish::_takeRate)
         .Field("_bonus", &Finish::_bonus)
         .Field("_particlesParents", &Finish::_particlesParents)
+        .Field("_celebrationPools", &Finish::_celebrationPools)
         .Field("_finishType", &Finish::_finishType)
         .Field("_finishTypes", &Finish::_finishTypes)
         .Field("_finishBlocks", &Finish::_finishBlocks)

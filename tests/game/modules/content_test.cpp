@@ -30,6 +30,8 @@
 #include "game/race/point.h"
 #include "game/race/ragdoll.h"
 #include "mvvm/member_kinds.h"
+#include "pooling/pooling_project_settings.h"
+#include "pooling/universal_pool_object.h"
 #include "support/tween_builders.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
@@ -67,6 +69,15 @@ class GameContentTest : public ::testing::Test {
         test_support::StartTweenEngines();
         // The physics settings asset of the game: the layer matrix the riders rely on.
         rt().assets().LoadFile("settings/Physics.json");
+        // The race effects come from the pools the game builds at start-up.
+        rt().assets().LoadFile("settings/Pooling.json");
+        brindle::PoolingProjectSettings::Init();
+    }
+    template <class P>
+    auto* PoolOf(const std::string& ref) {
+        auto* asset = rt().assets().Load<P>(ref);
+        EXPECT_NE(asset, nullptr) << ref;
+        return asset ? asset->pool() : nullptr;
     }
 
     void TearDown() override { engine::Random::SetProgramSeed(std::nullopt); }
@@ -111,8 +122,10 @@ TEST_F(GameContentTest, EverySceneOfTheBuildAndEveryTemplateLoadsWithoutAnError)
         rt().UnloadSceneAsync(rt().activeScene());
         harness->Step(2);
     }
-    for (const auto& e : fs::directory_iterator(kAssets + "/templates")) {
-        const std::string ref = "templates/" + e.path().filename().string();
+    for (const auto& e : fs::recursive_directory_iterator(kAssets + "/templates")) {
+        if (!e.is_regular_file()) continue;
+        const std::string ref =
+            "templates/" + fs::relative(e.path(), kAssets + "/templates").generic_string();
         SCOPED_TRACE(ref);
         auto* tmpl = rt().assets().Load<engine::Template>(ref);
         ASSERT_NE(tmpl, nullptr);
@@ -194,6 +207,14 @@ TEST_F(GameContentTest, TheFirstLevelRacesWithRealPhysics) {
     player->GetComponent<gravelrun::BaseInput>()->OnStartInput.Invoke();
     harness->StepSeconds(6);
     EXPECT_EQ(Errors(), 0) << ErrorText();
+    // The speed lines were taken from their pool for the race and ride along with the player.
+    auto* speedLines = PoolOf<brindle::UniversalPoolObject>("pools/effects.json#speedLines");
+    ASSERT_NE(speedLines, nullptr);
+    EXPECT_EQ(speedLines->CountActive(), 1);
+    ASSERT_NE(player->_speedVFX.get(), nullptr);
+    EXPECT_LT(glm::distance(player->_speedVFX->transform()->position(),
+                            player->_speedVFXPoint->position()),
+              0.01f);
     const engine::Vector3 p = playerObject->transform()->position();
     EXPECT_GT(p.z - startZ, 80.0f);   // rode on down the track...
     EXPECT_FALSE(player->WasLose());  // ... on it, not through it or into a crash
@@ -234,11 +255,18 @@ TEST_F(GameContentTest, ARockOfTheLevelThrowsThePlayersBodyOnceAndEndsTheRace) {
     auto* player = playerObject->GetComponent<gravelrun::Character>();
     auto* ragdoll = playerObject->GetComponentInChildren<gravelrun::Ragdoll>(true);
     player->GetComponent<gravelrun::BaseInput>()->OnStartInput.Invoke();
+    auto* bursts = PoolOf<brindle::ParticlePoolObject>("pools/effects.json#crashBurst");
+    ASSERT_NE(bursts, nullptr);
+    ASSERT_TRUE(harness->StepUntil([&] { return player->WasLose(); }, 200));
+    EXPECT_EQ(bursts->CountActive(), 1);  // the crash burst plays where the rider crashed
     harness->StepSeconds(3);
     levelEnd->GenericInvoked().Remove(token);
     EXPECT_EQ(Errors(), 0) << ErrorText();
     EXPECT_TRUE(player->WasLose());
     EXPECT_EQ(ends, 1);
+    // ... and went back to its pool once it had played.
+    EXPECT_EQ(bursts->CountActive(), 0);
+    EXPECT_EQ(bursts->CountInactive(), 1);
     ASSERT_TRUE(ragdoll->_wasForce);
     const int ignorePlayer = rt().buildSettings().LayerIndex("IgnorePlayer");
     for (const auto& part : ragdoll->_ragdollParts) {
