@@ -2,6 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/race/character.h"
@@ -16,8 +17,14 @@ using engine::packages::RotateMode;
 using engine::packages::Tweens;
 
 void FinishBlock::SetUp(int32_t booster, const engine::Color& color) {
-    if (engine::MeshRenderer* r = _meshRenderer.get())
-        if (engine::Material* m = r->material()) m->set_color(color);
+    // A property block, not an instance of the material: every level's twenty blocks would
+    // otherwise make twenty new materials.
+    if (engine::MeshRenderer* r = _meshRenderer.get()) {
+        engine::MaterialPropertyBlock block;
+        r->GetPropertyBlock(block);
+        block.SetColor(engine::Shader::ColorId(), color);
+        r->SetPropertyBlock(block);
+    }
     _booster = booster;
     if (engine::TextMesh* t = _text.get()) t->set_text(_addition + std::to_string(booster));
 }

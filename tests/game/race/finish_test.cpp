@@ -143,7 +143,9 @@ TEST_F(FinishTest, EveryBlockIndependentlyGetsOneOfTheKinds) {
         const BlockData& kind = finish->_blockDatas[static_cast<size_t>(b->MyIndex)];
         EXPECT_EQ(b->_booster, kind.Booster);
         EXPECT_EQ(b->_text->text(), "x" + std::to_string(kind.Booster));
-        EXPECT_EQ(b->_meshRenderer->material()->color(), kind.BlockColor);
+        engine::MaterialPropertyBlock block;
+        b->_meshRenderer->GetPropertyBlock(block);
+        EXPECT_EQ(block.GetColor(engine::Shader::ColorId()), kind.BlockColor);
         kinds.insert(b->MyIndex);
     }
     EXPECT_GT(kinds.size(), 1u);
