@@ -39,9 +39,11 @@ struct ObjectTable {
     }
 };
 
+// Never destroyed: objects that live until exit (those of static pools) unregister after every
+// static destructor has run, and stay reachable from here.
 ObjectTable& Table() {
-    static ObjectTable t;
-    return t;
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 
 uint64_t g_created = 0;
