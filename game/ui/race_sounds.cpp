@@ -8,16 +8,23 @@
 namespace gravelrun {
 
 void RaceSounds::OnEnable() {
+    ListenToLevelLoads(true);
     RaceCues::Raised().Add(this, &RaceSounds::OnCue);
     if (_raceStart.HasReference()) _raceStart.Invoked().Add(this, &RaceSounds::OnRaceStart);
     if (_levelEnd.HasReference()) _levelEnd.GenericInvoked().Add(this, &RaceSounds::OnLevelEnd);
 }
 
 void RaceSounds::OnDisable() {
+    ListenToLevelLoads(false);
     RaceCues::Raised().Remove(this, &RaceSounds::OnCue);
     if (_raceStart.HasReference()) _raceStart.Invoked().Remove(this, &RaceSounds::OnRaceStart);
     if (_levelEnd.HasReference()) _levelEnd.GenericInvoked().Remove(this, &RaceSounds::OnLevelEnd);
+    StopLoops();
+}
+
+void RaceSounds::StopLoops() {
     if (engine::AudioSource* hum = _engine.get()) hum->Stop();
+    if (engine::AudioSource* surface = _surface.get()) surface->Stop();
 }
 
 void RaceSounds::Update() {
@@ -37,8 +44,7 @@ void RaceSounds::OnRaceStart() {
 }
 
 void RaceSounds::OnLevelEnd(bool won) {
-    if (engine::AudioSource* hum = _engine.get()) hum->Stop();
-    if (engine::AudioSource* surface = _surface.get()) surface->Stop();
+    StopLoops();
     AudioController::Play(won ? _winClip : _loseClip);
 }
 

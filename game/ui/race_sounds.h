@@ -7,15 +7,15 @@
 #include <string>
 
 #include "engine/audio/audio.h"
-#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/race/race_cues.h"
+#include "game/ui/level_flow_listener.h"
 #include "mvvm/member_kinds.h"
 #include "mvvm/member_references.h"
 
 namespace gravelrun {
 
-class RaceSounds : public engine::Component {
+class RaceSounds : public LevelFlowListener {
   public:
     brindle::mvvm::Property<brindle::mvvm::ComponentRef> _player;  // the player's Character
     brindle::mvvm::Event<> _raceStart;
@@ -40,6 +40,9 @@ class RaceSounds : public engine::Component {
     void Update() override;
 
   private:
+    // A level that goes (a reload in the race, the next level) takes its engine and tyres along.
+    void BeforeLevelLoad() override { StopLoops(); }
+    void StopLoops();
     void OnCue(RaceCue cue);
     void OnRaceStart();
     void OnLevelEnd(bool won);

@@ -92,7 +92,7 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_minPitch", &AudioController::_minPitch)
         .Field("_maxPitch", &AudioController::_maxPitch)
         .Method("Toggle", &AudioController::Toggle);
-    reg.Register<RaceSounds, Component>(Name("RaceSounds"), a)
+    reg.Register<RaceSounds, LevelFlowListener>(Name("RaceSounds"), a)
         .Field("_player", &RaceSounds::_player)
         .Field("_raceStart", &RaceSounds::_raceStart)
         .Field("_levelEnd", &RaceSounds::_levelEnd)

@@ -409,6 +409,11 @@ TEST_F(ScreensTest, TheRaceIsHeardThroughTheCommittedClips) {
 
     RaceCues::Raise(RaceCue::Trampoline);
     EXPECT_EQ(controller->_audioSource->clip(), controller->Clip("sounds/trampoline.wav"));
+    WorldGraphManager::Level().NotifyBeforeLoad(nullptr, nullptr);  // reloaded mid-race
+    EXPECT_FALSE(hum->isPlaying());
+    EXPECT_FALSE(surface->isPlaying());
+    start->Invoke();
+    EXPECT_TRUE(hum->isPlaying());
     end->Invoke(true);
     EXPECT_FALSE(hum->isPlaying());
     EXPECT_EQ(controller->_audioSource->clip(), controller->Clip("sounds/win.wav"));
