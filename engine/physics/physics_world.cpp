@@ -398,6 +398,16 @@ void PhysicsWorld::RefreshCollider(Collider* c) {
 
 void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->world_) return;
+    // An object has one body: a second would rebuild the colliders' shapes that the first one's
+    // compound still holds, leaving it pointing at freed shapes.
+    for (RigidBody* other : impl_->bodies)
+        if (other->sceneObject() == b->sceneObject()) {
+            Log::Error(
+                "a second RigidBody on this object is left out of the physics world (an "
+                "object has one body)",
+                b);
+            return;
+        }
     b->world_ = this;
     impl_->bodies.push_back(b);
     impl_->RebuildObject(b->sceneObject());

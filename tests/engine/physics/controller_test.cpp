@@ -188,3 +188,30 @@ TEST_F(PhysicsTest, ControllerHittingAnotherControllerReportsIt) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Two rigid bodies on one object (content can say so) share its colliders: rebuilding the second
+// must not free shapes the first still holds, or a controller's sweep against the object calls
+// into a freed shape.
+TEST_F(PhysicsTest, ASecondRigidBodyOnAnObjectLeavesTheSweptShapesWhole) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject* crate = Box("Crate", {0, 0.5f, 3}, {1, 1, 1});
+    auto* first = crate->AddComponent<RigidBody>();
+    first->set_isKinematic(true);
+    auto* second = crate->AddComponent<RigidBody>();
+    second->set_isKinematic(true);
+    crate->GetComponent<BoxCollider>()->Refresh();
+    CharacterController* c = Controller("Rider", {0, 1.05f, 0});
+    for (int i = 0; i < 40; ++i) {
+        c->Move(Vector3(0, -0.01f, 0.1f));
+        rt->Frame();
+    }
+    // The crate stops the rider, a skin width short of it.
+    EXPECT_LT(c->transform()->position().z, 3 - 1.0f + 1e-3f);
+    EXPECT_GT(c->transform()->position().z, 1.0f);
+}
+
+}  // namespace
+}  // namespace physics_test
