@@ -33,5 +33,5 @@ cmake --build "$build" --target "$target" -j"${FUZZ_JOBS:-8}" >"$build.$target.l
 scratch="$build/corpus-$which"
 mkdir -p "$scratch"
 cd "$build"
-exec "./fuzz/$target" "$scratch" "$seeds" -max_total_time="$seconds" "${limits[@]}" \
+exec "./bin/$target" "$scratch" "$seeds" -max_total_time="$seconds" "${limits[@]}" \
     -rss_limit_mb=2048 -print_final_stats=1 "$@"
