@@ -7,9 +7,20 @@
 namespace brindle::saving {
 
 bool DataModelSave::ModelSet::Add(mvvm::DataModel* model) {
-    if (!model || Contains(model)) return false;
+    if (!model) return false;
+    // Keyed by GUID: a second model under a GUID already held would make every later save fail
+    // on the duplicate key. Models destroyed since they were added free their place.
+    std::erase_if(models_, [](const engine::Ref<mvvm::DataModel>& m) { return !m.get(); });
+    for (const auto& m : models_)
+        if (m.get() == model || m->GUID() == model->GUID()) return false;
     models_.emplace_back(model);
     return true;
+}
+
+mvvm::DataModel* DataModelSave::ModelSet::Find(const std::string& guid) const {
+    for (const auto& m : models_)
+        if (mvvm::DataModel* model = m.get(); model && model->GUID() == guid) return model;
+    return nullptr;
 }
 
 bool DataModelSave::ModelSet::Remove(mvvm::DataModel* model) {

@@ -1,6 +1,7 @@
 #pragma once
 // The saveable that stores the state of a set of data models in one file, keyed by model GUID.
 // Models are listed in `_models` or added at run time by game code (RuntimeModels + LoadModel).
+#include <string>
 #include <vector>
 
 #include "mvvm/data_model.h"
@@ -10,10 +11,12 @@ namespace brindle::saving {
 
 class DataModelSave final : public AdaptableSave {
   public:
-    // Models in the order they were first added; adding one twice keeps one.
+    // Models in the order they were first added, one per GUID: adding a model again, or another
+    // one under a GUID already held, keeps the first (and answers false).
     class ModelSet {
       public:
         bool Add(mvvm::DataModel* model);
+        mvvm::DataModel* Find(const std::string& guid) const;
         bool Remove(mvvm::DataModel* model);
         bool Contains(const mvvm::DataModel* model) const;
         size_t Count() const { return models_.size(); }

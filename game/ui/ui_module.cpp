@@ -19,6 +19,7 @@
 #include "game/ui/save_when_changed.h"
 #include "game/ui/screens_module.h"
 #include "game/ui/shop_interface.h"
+#include "game/ui/shop_module.h"
 #include "game/ui/win_panel.h"
 #include "ui/ui_module.h"
 
@@ -118,6 +119,7 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Method("GamePlayStart", &PublisherAnalyticsReporter::GamePlayStart);
 
     RegisterScreenTypes(reg);
+    RegisterShopTypes(reg);
 }
 
 }  // namespace gravelrun::ui
