@@ -43,7 +43,7 @@ void BaseMovement::Braking(float time) {
 void BaseMovement::OnStartInput() {
     Character* owner = Owner();
     const float target =
-        owner->IsPlayer ? owner->Speed : static_cast<float>(owner->MaxSpeedEnemy.Value());
+        owner->IsPlayer ? owner->CruiseSpeed() : static_cast<float>(owner->MaxSpeedEnemy.Value());
     StartRoutine(Acceleration(target, _accelerationTime));
 }
 
@@ -103,7 +103,7 @@ void BaseMovement::Move(const engine::Vector3& direction, float dt) {
 
 void BaseMovement::Rotate(float dt) {
     if (!ControllerEnabled()) return;
-    _yEuler += Horizontal() * dt * _sensitivity;
+    _yEuler += Horizontal() * dt * _sensitivity * (1 + static_cast<float>(_steeringUpgrade.Value()));
     transform()->set_localRotation(engine::Euler(0, _yEuler, 0));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/character_controller.h"
 #include "game/race/base_input.h"
 #include "game/race/character_module.h"
+#include "mvvm/value_provider.h"
 
 namespace engine {
 class Transform;
@@ -26,6 +27,9 @@ class BaseMovement : public engine::Component, public ICharacterModule {
     float _trampolinePowerForward = 0;
     float _trampolinePowerUp = 0;
     float _sensitivity = 0;
+    // The share added to `_sensitivity`: bound to the control upgrade's bonus in content, 0 when
+    // nothing is bought.
+    brindle::mvvm::ValueProvider<double> _steeringUpgrade{0.0};
     float _yEuler = 0;
     std::vector<engine::Ref<engine::Transform>> _wheels;
     float _wheelRotatingBooster = 0;

@@ -105,7 +105,7 @@ void Character::BrakeAtFinish() {
 }
 
 float Character::SpeedLimit() const {
-    if (IsPlayer) return Speed + SpeedBooster;
+    if (IsPlayer) return CruiseSpeed() + SpeedBooster;
     return static_cast<float>(MaxSpeedEnemy.Value());
 }
 
@@ -122,7 +122,7 @@ void Character::SetCurrentSpeed(float value) {
 void Character::SpeedVFXUpdate(float speed) {
     if (!IsPlayer) return;
     const float range = SpeedBooster + 5;
-    const float t = range == 0 ? 0.0f : std::clamp((speed - Speed) / range, 0.0f, 1.0f);
+    const float t = range == 0 ? 0.0f : std::clamp((speed - CruiseSpeed()) / range, 0.0f, 1.0f);
     if (!_speedVFX) return;
     _speedVFX->set_rateOverTime(_rateOverTime.x + t * (_rateOverTime.y - _rateOverTime.x));
     _speedVFX->set_speedModifier(_velocityOverLifetime.x +

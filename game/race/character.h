@@ -11,6 +11,7 @@
 #include "mvvm/member_references.h"
 #include "pooling/pool_object.h"
 #include "pooling/pool_object_reference.h"
+#include "mvvm/value_provider.h"
 
 namespace engine {
 class Transform;
@@ -33,6 +34,9 @@ class Character : public engine::Component {
     brindle::mvvm::Event<bool> _levelEnd;
     brindle::mvvm::Event<> _endCamera;
     float Speed = 0;
+    // Added to the player's cruising speed: bound to the speed upgrade's bonus in content, 0 when
+    // nothing is bought (and for bots, which never read it).
+    brindle::mvvm::ValueProvider<double> SpeedUpgrade{0.0};
     float SpeedBooster = 7;
     float AccelerationSpeed = 25;
     brindle::mvvm::Property<int32_t> MaxSpeedEnemy;
@@ -46,6 +50,8 @@ class Character : public engine::Component {
     engine::Vector2 _velocityOverLifetime{0};
 
     float CurrentSpeed() const { return _currentSpeed; }
+    // The player's cruising speed: its own plus the upgrade's.
+    float CruiseSpeed() const { return Speed + static_cast<float>(SpeedUpgrade.Value()); }
     // Stores `value` only strictly between 0 and the rider's limit; the player's speed effect
     // plays while a speed is accepted and stops when one is refused.
     void SetCurrentSpeed(float value);

@@ -59,6 +59,7 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_levelEnd", &Character::_levelEnd)
         .Field("_endCamera", &Character::_endCamera)
         .Field("Speed", &Character::Speed)
+        .Field("SpeedUpgrade", &Character::SpeedUpgrade)
         .Field("SpeedBooster", &Character::SpeedBooster)
         .Field("AccelerationSpeed", &Character::AccelerationSpeed)
         .Field("MaxSpeedEnemy", &Character::MaxSpeedEnemy)
@@ -80,6 +81,7 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_gravitySpeed", &BaseMovement::_gravitySpeed)
         .Field("_accelerationTime", &BaseMovement::_accelerationTime)
         .Field("_sensitivity", &BaseMovement::_sensitivity)
+        .Field("_steeringUpgrade", &BaseMovement::_steeringUpgrade)
         .Field("_wheels", &BaseMovement::_wheels)
         .Field("_wheelRotatingBooster", &BaseMovement::_wheelRotatingBooster);
     reg.Register<PlayerMovement, BaseMovement>(Name("PlayerMovement"), kGameAssembly)
