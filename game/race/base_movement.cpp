@@ -103,7 +103,8 @@ void BaseMovement::Move(const engine::Vector3& direction, float dt) {
 
 void BaseMovement::Rotate(float dt) {
     if (!ControllerEnabled()) return;
-    _yEuler += Horizontal() * dt * _sensitivity * (1 + static_cast<float>(_steeringUpgrade.Value()));
+    _yEuler +=
+        Horizontal() * dt * _sensitivity * (1 + static_cast<float>(_steeringUpgrade.Value()));
     transform()->set_localRotation(engine::Euler(0, _yEuler, 0));
 }
 

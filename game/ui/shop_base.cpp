@@ -44,7 +44,6 @@ void ShopBase::OnEnable() {
     ListenToLevelLoads(true);
     if (_hideShop.HasReference()) _hideShop.Invoked().Add(this, &ShopBase::HideTween);
     if (_money.HasReference()) _money.VoidValueChanged().Add(this, &ShopBase::OnMoneyChanged);
-    if (engine::Button* b = PressButton()) b->onClick().Add(this, &ShopBase::Buy);
     if (item()) {
         Attach();
         return;
@@ -61,7 +60,6 @@ void ShopBase::OnDisable() {
     enabled_ = false;
     if (_hideShop.HasReference()) _hideShop.Invoked().Remove(this, &ShopBase::HideTween);
     if (_money.HasReference()) _money.VoidValueChanged().Remove(this, &ShopBase::OnMoneyChanged);
-    if (engine::Button* b = PressButton()) b->onClick().Remove(this, &ShopBase::Buy);
     Detach();
     if (waiting_) {
         if (ShopData* data = _shopData.get())

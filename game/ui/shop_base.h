@@ -50,7 +50,8 @@ class ShopBase : public LevelFlowListener {
 
     virtual void ShowTween();
     virtual void HideTween();
-    // Bound to the button's press.
+    // Bound to the button's press in content (a button response calling "Buy"). The button on
+    // `_button`'s object stops taking presses at the highest level.
     void Buy();
 
     // The item's current level, price and whether it is at its highest level (false while waiting).

@@ -24,12 +24,12 @@
 #include "game/ui/ui_module.h"
 #include "game/ui/upgrade_effect.h"
 #include "mvvm/member_kinds.h"
-#include "ui/text_applicator.h"
 #include "packages/haptics.h"
 #include "saving/data_model_save.h"
 #include "scenes/world_graph_manager.h"
 #include "tweening/easing.h"
 #include "tweening/tween_engines.h"
+#include "ui/text_applicator.h"
 
 namespace gravelrun {
 namespace {
@@ -131,6 +131,9 @@ class ShopTest : public ::testing::Test {
         shop->_bounceCurve =
             engine::AnimationCurve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});  // out and back
         shop->_levelText = engine::Ref<brindle::mvvm::TextApplicator>(levelApplicator);
+        // What the button's response does in content.
+        press->GetComponent<engine::Button>()->onClick().Add(static_cast<ShopBase*>(shop),
+                                                             &ShopBase::Buy);
         root->SetActive(true);
         harness->Step();  // the scene's first frame
         return shop;
