@@ -10,6 +10,7 @@ namespace gravelrun {
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    bool buyUpgrades = false;  // before each race, buy the cheapest upgrades the money covers
     bool portrait = false;
     bool debug = false;  // the debug panel's cheat page
     // The diagnostics overlay to show: "level" (the level flow) or "scenes"; empty for none.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -21,6 +23,7 @@
 #include "game/ui/end_panels.h"
 #include "game/ui/level_number.h"
 #include "game/ui/panel.h"
+#include "game/ui/shop_base.h"
 #include "game/ui/win_panel.h"
 #include "scenes/world_graph_manager.h"
 
@@ -80,6 +83,7 @@ void RaceSession::OnLevelLoaded(engine::Scene* scene) {
     press_ = Press::None;
     panelSeenAt_ = -1;
     levelPending_ = true;
+    shopPending_ = config_.buyUpgrades;
     BindLevel();
 }
 
@@ -205,6 +209,29 @@ void RaceSession::PrintRaceEnd() {
     if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
 }
 
+void RaceSession::BuyUpgrades() {
+    std::vector<ShopBase*> shops = runtime_.FindAll<ShopBase>();
+    // Each purchase raises a price; a bounded number of rounds, since every round pays something.
+    for (int round = 0; round < 1000; ++round) {
+        ShopBase* cheapest = nullptr;
+        for (ShopBase* shop : shops) {
+            engine::Button* button = shop->PressButton();
+            if (!shop->Ready() || shop->AtMaxLevel() || !button || !button->IsInteractable())
+                continue;
+            if (!shop->_money.HasReference() || shop->_money.Value() < shop->CurrentPrice())
+                continue;
+            if (!cheapest || shop->CurrentPrice() < cheapest->CurrentPrice()) cheapest = shop;
+        }
+        if (!cheapest) return;
+        const int price = cheapest->CurrentPrice();
+        const int level = cheapest->Level();
+        cheapest->PressButton()->Press();
+        if (cheapest->Level() == level) return;  // the press bought nothing: stop rather than spin
+        engine::Log::Info("autopilot: bought " + cheapest->_shopData->name() + " level " +
+                          std::to_string(cheapest->Level()) + " for " + std::to_string(price));
+    }
+}
+
 void RaceSession::PressShownButton() {
     EndPanels* panels = endPanels_.get();
     if (!panels) return;
@@ -252,6 +279,12 @@ void RaceSession::AfterFrame() {
     if (levelPending_ && engine::Time::time() - levelLoadTime_ > kPlayerWait) {
         Fail("the level " + levelPath_ + " has no player rider");
         return;
+    }
+    // After the frame that loaded the level (the buttons have had their reveal check) and before
+    // the riders' first frame, so before the race can start.
+    if (shopPending_ && !levelPending_) {
+        shopPending_ = false;
+        BuyUpgrades();
     }
     if (linePending_) PrintRaceEnd();
     if (runtime_.quitRequested()) return;

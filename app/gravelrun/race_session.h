@@ -37,6 +37,9 @@ struct RaceSessionConfig {
     bool autopilot = false;
     // How the autopilot rides (its own defaults when none).
     const AutopilotProfile* profile = nullptr;
+    // Before each race: buy the cheapest upgrade the money covers until none is, through the
+    // shop's buttons.
+    bool buyUpgrades = false;
     bool windowed = false;
     // A level that runs this long in game seconds without a race end stops the program.
     double raceTimeLimit = 900;
@@ -69,6 +72,7 @@ class RaceSession {
     void BindLevel();
     void UnbindLevel();
     void OnLevelEnd(bool won);
+    void BuyUpgrades();
     void PrintRaceEnd();
     void PressShownButton();
     void Fail(const std::string& message);
@@ -87,6 +91,7 @@ class RaceSession {
     // The level being raced.
     bool levelPending_ = false;
     std::string levelPath_;
+    bool shopPending_ = false;
     bool bound_ = false;
     double levelLoadTime_ = 0;
     brindle::mvvm::Event<bool> levelEnd_;

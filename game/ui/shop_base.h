@@ -59,6 +59,8 @@ class ShopBase : public LevelFlowListener {
     int CurrentPrice() const;
     bool AtMaxLevel() const;
     bool Ready() const { return item() != nullptr; }
+    // The pressable button on `_button`'s object (null when there is none).
+    engine::Button* PressButton() const;
 
     void OnEnable() override;
     // Labels below the button are created after it is enabled: show the level once they exist.
@@ -72,7 +74,6 @@ class ShopBase : public LevelFlowListener {
 
   private:
     ShopInterface* item() const;
-    engine::Button* PressButton() const;
     // The enable steps that need the item's interface.
     void Attach();
     void Detach();

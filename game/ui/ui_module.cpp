@@ -102,7 +102,8 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_rateNumberText", &WinPanel::_rateNumberText)
         .Field("_rateText", &WinPanel::_rateText)
         .Field("_rewardText", &WinPanel::_rewardText)
-        .Field("_animTime", &WinPanel::_animTime);
+        .Field("_animTime", &WinPanel::_animTime)
+        .Field("_rewardUpgrade", &WinPanel::_rewardUpgrade);
     reg.Register<EndPanels, Component>(Name("EndPanels"), kGameUiAssembly)
         .Field("_rate", &EndPanels::_rate)
         .Field("_takeRate", &EndPanels::_takeRate)

@@ -1,6 +1,7 @@
 #include "game/ui/win_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -42,6 +43,12 @@ WinReward WinPanel::Reward(int32_t rate, int32_t bonus, int32_t awards) {
     return r;
 }
 
+int64_t WinPanel::UpgradedTotal(int64_t total, double upgrade) {
+    if (!(upgrade > 0)) return total;
+    const double upgraded = std::trunc(static_cast<double>(total) * (1 + upgrade));
+    return upgraded < 9.0e18 ? static_cast<int64_t>(upgraded) : total;
+}
+
 void WinPanel::ShowPanel(int32_t rate, bool result) {
     Panel::ShowPanel(rate, result);
     TapTic::DoLight();
@@ -59,7 +66,8 @@ void WinPanel::ShowPanel(int32_t rate, bool result) {
 
     const int32_t bonus = _bonus.Value();
     const int32_t awards = _punchedCount.Value();
-    const WinReward reward = Reward(rate, bonus, awards);
+    WinReward reward = Reward(rate, bonus, awards);
+    reward.total = UpgradedTotal(reward.total, _rewardUpgrade.Value());
     SetText(_rateText, GetShortMoneyType(reward.place));
     SetText(_goldNumberText, "x" + std::to_string(bonus));
     SetText(_goldText, GetShortMoneyType(reward.bonus));

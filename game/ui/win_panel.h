@@ -7,6 +7,7 @@
 
 #include "engine/core/delayed_tasks.h"
 #include "game/ui/panel.h"
+#include "mvvm/value_provider.h"
 
 namespace engine {
 class Image;
@@ -39,12 +40,17 @@ class WinPanel : public Panel {
     engine::Ref<engine::Text> _rateText;
     engine::Ref<engine::Text> _rewardText;
     float _animTime = 3;
+    // The share the money upgrade adds to the total: bound to the upgrade's bonus in content, 0
+    // when nothing is bought.
+    brindle::mvvm::ValueProvider<double> _rewardUpgrade{0.0};
     bool isWin = false;
 
     // Place reward 500 - 45 per place (455 for 1st) down to 50 from place 10 on; the bonus pays
     // the place reward again B times; each award pays 50.
     static int64_t PlaceReward(int32_t rate);
     static WinReward Reward(int32_t rate, int32_t bonus, int32_t awards);
+    // The total with the upgrade's share added, in whole money (truncated; never below 0 extra).
+    static int64_t UpgradedTotal(int64_t total, double upgrade);
 
     void ShowPanel(int32_t rate, bool result) override;
     void OnButtonClick() override;
