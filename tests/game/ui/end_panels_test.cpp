@@ -34,6 +34,7 @@
 #include "packages/analytics.h"
 #include "packages/haptics.h"
 #include "packages/packages_module.h"
+#include "saving/saving_module.h"
 #include "scenes/scenes_module.h"
 #include "scenes/world_graph_manager.h"
 #include "support/tween_builders.h"
@@ -127,6 +128,7 @@ class InterfaceSceneTest : public ::testing::Test {
         engine::ui::RegisterTypes(reg);
         engine::packages::RegisterTypes(reg);
         brindle::scenes::RegisterTypes(reg);
+        brindle::saving::RegisterTypes(reg);  // the shop's holder saves its items
         race::RegisterTypes(reg);
         ui::RegisterTypes(reg);
         test_support::StartTweenEngines();
