@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             gravelrun::RaceSessionConfig sessionConfig;
             sessionConfig.races = options.races;
             sessionConfig.autopilot = options.autoplay;
-            sessionConfig.buyUpgrades = options.buyUpgrades;
+            sessionConfig.buyPolicy = options.buy;
             sessionConfig.windowed = presentation->windowed();
             if (options.autoplay) {
                 const std::string profile = "autopilot/" + options.profile + ".json";

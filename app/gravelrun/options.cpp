@@ -32,8 +32,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.set_version_flag("--version", std::string("gravelrun ") + GRAVELRUN_VERSION);
     app.add_flag("--headless", o.headless, "Run without a window (the autopilot drives)");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot drive the player");
-    app.add_flag("--buy-upgrades", o.buyUpgrades,
-                 "Before each race, buy the cheapest upgrade the money covers, again and again");
+    app.add_option("--buy", o.buy,
+                   "Before each race buy upgrades: cheapest (again and again while the money "
+                   "covers one), speed (only the speed upgrade) or none")
+        ->check(CLI::IsMember({"none", "cheapest", "speed"}));
     app.add_flag("--portrait", o.portrait, "Open a phone-like portrait window");
     app.add_flag("--debug", o.debug, "Offer the cheat page in the debug panel (Escape opens it)");
     app.add_option("--diagnostics", o.diagnostics,

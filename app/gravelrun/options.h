@@ -10,7 +10,9 @@ namespace gravelrun {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    bool buyUpgrades = false;  // before each race, buy the cheapest upgrades the money covers
+    // Before each race the autopilot buys upgrades: "none", "cheapest" (the cheapest the money
+    // covers, again and again) or "speed" (the speed upgrade whenever the money covers it).
+    std::string buy = "none";
     bool portrait = false;
     bool debug = false;  // the debug panel's cheat page
     // The diagnostics overlay to show: "level" (the level flow) or "scenes"; empty for none.

@@ -1,6 +1,7 @@
 #include "race_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -83,7 +84,7 @@ void RaceSession::OnLevelLoaded(engine::Scene* scene) {
     press_ = Press::None;
     panelSeenAt_ = -1;
     levelPending_ = true;
-    shopPending_ = config_.buyUpgrades;
+    shopPending_ = config_.buyPolicy != "none";
     BindLevel();
 }
 
@@ -203,21 +204,35 @@ void RaceSession::PrintRaceEnd() {
                  endSeconds_);
     // Where a crash ended the race, for tools that map the crashes along each track.
     if (!won_ && endProgress_ < 1)
-        std::fprintf(out_, "{\"event\":\"crash\",\"level\":%d,\"progress\":%.3f}\n",
-                     LevelNumber(), endProgress_);
+        std::fprintf(out_, "{\"event\":\"crash\",\"level\":%d,\"progress\":%.3f}\n", LevelNumber(),
+                     endProgress_);
     std::fflush(out_);
     if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
 }
 
+namespace {
+
+// "speed" for the item "ShopSpeed": the name purchase lines and buying policies use.
+std::string ItemName(const ShopBase& shop) {
+    std::string name = shop._shopData ? shop._shopData->name() : std::string();
+    if (name.rfind("Shop", 0) == 0) name = name.substr(4);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
 void RaceSession::BuyUpgrades() {
-    std::vector<ShopBase*> shops = runtime_.FindAll<ShopBase>();
-    // Each purchase raises a price; a bounded number of rounds, since every round pays something.
+    const std::vector<ShopBase*> shops = runtime_.FindAll<ShopBase>();
+    const bool speedOnly = config_.buyPolicy == "speed";
+    // Each purchase raises a price and pays something, so this ends; the bound is a safeguard.
     for (int round = 0; round < 1000; ++round) {
         ShopBase* cheapest = nullptr;
         for (ShopBase* shop : shops) {
             engine::Button* button = shop->PressButton();
             if (!shop->Ready() || shop->AtMaxLevel() || !button || !button->IsInteractable())
                 continue;
+            if (speedOnly && ItemName(*shop) != "speed") continue;
             if (!shop->_money.HasReference() || shop->_money.Value() < shop->CurrentPrice())
                 continue;
             if (!cheapest || shop->CurrentPrice() < cheapest->CurrentPrice()) cheapest = shop;
@@ -226,9 +241,13 @@ void RaceSession::BuyUpgrades() {
         const int price = cheapest->CurrentPrice();
         const int level = cheapest->Level();
         cheapest->PressButton()->Press();
-        if (cheapest->Level() == level) return;  // the press bought nothing: stop rather than spin
-        engine::Log::Info("autopilot: bought " + cheapest->_shopData->name() + " level " +
-                          std::to_string(cheapest->Level()) + " for " + std::to_string(price));
+        if (cheapest->Level() == level) return;  // the press bought nothing: stop, do not spin
+        std::fprintf(out_,
+                     "{\"event\":\"purchase\",\"item\":\"%s\",\"level\":%d,\"price\":%d,"
+                     "\"money\":%d}\n",
+                     ItemName(*cheapest).c_str(), cheapest->Level(), price,
+                     cheapest->_money.Value());
+        std::fflush(out_);
     }
 }
 

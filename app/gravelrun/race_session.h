@@ -37,9 +37,10 @@ struct RaceSessionConfig {
     bool autopilot = false;
     // How the autopilot rides (its own defaults when none).
     const AutopilotProfile* profile = nullptr;
-    // Before each race: buy the cheapest upgrade the money covers until none is, through the
-    // shop's buttons.
-    bool buyUpgrades = false;
+    // Before each race, through the shop's buttons: "cheapest" buys the cheapest upgrade the
+    // money covers until none is, "speed" the speed upgrade only, "none" nothing. Every purchase
+    // prints a purchase line.
+    std::string buyPolicy = "none";
     bool windowed = false;
     // A level that runs this long in game seconds without a race end stops the program.
     double raceTimeLimit = 900;
