@@ -21,6 +21,9 @@ class DataAssetPool : public EngineObjectPool<T> {
     // Copies of `source`.
     explicit DataAssetPool(T* source, PoolConfig config = PoolConfig::Default())
         : EngineObjectPool<T>(source, config), _createClearObject(false) {}
+    // The pool made its waiting instances and nothing else owns them (unlike pooled components,
+    // which belong to their scene), so they go with it.
+    ~DataAssetPool() override { this->Clear(); }
 
   protected:
     T* CreateObject() override {
