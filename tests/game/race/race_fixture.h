@@ -11,6 +11,7 @@
 #include <sstream>
 #include "engine/core/asset_database.h"
 #include "engine/core/harness.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -97,6 +98,8 @@ struct Rider {
 class RaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Bots draw their speed changes and offsets from the program's generators.
+        Random::SetProgramSeed(11);
         RuntimeConfig config;
         config.fixedFrameStep = 0.02f;
         harness = std::make_unique<Harness>(std::string(), config);
@@ -122,6 +125,7 @@ class RaceTest : public ::testing::Test {
         Member<mvvm::BoolEvent>("levelEnd")->GenericInvoked().Remove(levelEndToken);
         Member<mvvm::VoidEvent>("endCamera")->Invoked().Remove(endCameraToken);
         harness.reset();
+        Random::SetProgramSeed(std::nullopt);
     }
 
     Runtime& rt() { return harness->runtime(); }
