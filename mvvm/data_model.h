@@ -21,7 +21,9 @@
 
 namespace brindle::mvvm {
 
-class DataModel final : public engine::DataAsset {
+// Runtime copies that binders share are held by shared pointers; a binder given one of them
+// takes its share through shared_from_this.
+class DataModel final : public engine::DataAsset, public std::enable_shared_from_this<DataModel> {
   public:
     // Look-up of members by identity hash, built on the first look-up after it was made dirty.
     class MembersAccessCache {

@@ -22,6 +22,8 @@ class DataModelApplicator : public engine::Component, public IDataModelBindable 
         bool ignoreTimescale = true;
     };
 
+    ~DataModelApplicator() override;
+
     DataModelBinder* Binder() const override;
     void SetBinder(DataModelBinder* binder) override;
     bool UseReflectionsBinding() const override { return false; }
@@ -34,13 +36,18 @@ class DataModelApplicator : public engine::Component, public IDataModelBindable 
 
   protected:
     // The nearest binder on this object or above refreshes its bindables (this one among them);
-    // with none, the applicator has no binder.
+    // with none, the applicator has no binder. Called when the applicator is enabled and
+    // disabled; while it is enabled, a move of its object or of one of its parents calls it too.
     void RefreshBinder();
     // The frame step the settings ask for: real time when they ignore the time scale.
     static float SmoothingDelta(const LerpSettings& settings);
 
   private:
+    void ListenForMoves(bool on);
+    void OnParentChanged(engine::SceneObject* moved);
+
     engine::Ref<engine::Component> binder_;
+    engine::Ref<engine::SceneObject> listenedObject_;
 };
 
 }  // namespace brindle::mvvm

@@ -14,11 +14,43 @@ void DataModelBinder::Start() {
     // own first frame; choosing again would take the shared copy away from its subtree.
     if (_currentModel.get()) return;
     DataModel* model = definition;
+    std::shared_ptr<DataModel> copy;
     if (_cloneDefinition) {
-        _ownedCopy = definition->Clone();
-        model = _ownedCopy.get();
+        copy = definition->Clone();
+        model = copy.get();
     }
     SetCurrentModel(model);
+}
+
+void DataModelBinder::OnEnable() {
+    Refresh();
+    if (engine::SceneObject* owner = sceneObject()) {
+        owner->ParentChanged().Add(this, &DataModelBinder::OnHierarchyChanged);
+        owner->ChildrenChanged().Add(this, &DataModelBinder::OnHierarchyChanged);
+        _listenedObject = owner;
+    }
+}
+
+void DataModelBinder::OnDisable() {
+    StopListening();
+    Refresh();
+}
+
+void DataModelBinder::OnDestroy() {
+    StopListening();
+    Refresh();
+}
+
+void DataModelBinder::StopListening() {
+    if (engine::SceneObject* owner = _listenedObject.getEvenIfDestroying()) {
+        owner->ParentChanged().Remove(this, &DataModelBinder::OnHierarchyChanged);
+        owner->ChildrenChanged().Remove(this, &DataModelBinder::OnHierarchyChanged);
+    }
+    _listenedObject = nullptr;
+}
+
+void DataModelBinder::OnHierarchyChanged(engine::SceneObject*) {
+    Refresh();
 }
 
 void DataModelBinder::SetCurrentModel(DataModel* model) {
@@ -30,6 +62,10 @@ void DataModelBinder::SetCurrentModel(DataModel* model) {
                                  ObjectText(definition));
     DataModel* oldModel = _currentModel.get();
     _currentModel = engine::Ref<DataModel>(model);
+    // Empty for the definition and for copies someone else owns. The previous share is held to
+    // the end, so the old model outlives the notification that names it.
+    std::shared_ptr<DataModel> previous = std::move(_sharedCopy);
+    _sharedCopy = model ? model->weak_from_this().lock() : nullptr;
     Bind();
     for (const auto& linked : _linkedBinders)
         if (DataModelBinder* b = linked.get()) b->SetCurrentModel(model);

@@ -37,9 +37,9 @@ class DataModelBinder : public engine::Component {
     CallbackList<ModelBindCallback> ModelBinded;
 
     void Start() override;
-    void OnEnable() override { Refresh(); }
-    void OnDisable() override { Refresh(); }
-    void OnDestroy() override { Refresh(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // "Model which will be apllied to all IDataModelBindable's"
     engine::Ref<DataModel> _modelDefinition;
@@ -50,11 +50,16 @@ class DataModelBinder : public engine::Component {
 
   private:
     void Bind();
+    // The tree around the binder changed: bindables may have come under it or moved away.
+    void OnHierarchyChanged(engine::SceneObject* moved);
+    void StopListening();
 
     engine::Ref<DataModel> _currentModel;
     std::vector<IDataModelBindable*> _bindablesCache;
-    // The copy made on the first frame belongs to the binder.
-    std::unique_ptr<DataModel> _ownedCopy;
+    // A copy made on a first frame is shared by every binder that uses it (the one that made it
+    // and those linked to it), so that it lives while any of them does.
+    std::shared_ptr<DataModel> _sharedCopy;
+    engine::Ref<engine::SceneObject> _listenedObject;
 };
 
 }  // namespace brindle::mvvm

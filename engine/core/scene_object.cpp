@@ -10,6 +10,11 @@
 
 namespace engine {
 
+struct SceneObject::HierarchyListeners {
+    CallbackList<HierarchyCallback> parentChanged;
+    CallbackList<HierarchyCallback> childrenChanged;
+};
+
 SceneObject::SceneObject(std::string name, Scene* scene) : scene_(scene) {
     set_name(std::move(name));
     auto t = std::make_unique<Transform>();
@@ -45,7 +50,35 @@ SceneObject* SceneObject::CreateChild(std::string name, SceneObject* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(obj));
+    NotifyChildrenChanged(parent, raw);
     return raw;
+}
+
+SceneObject::HierarchyListeners& SceneObject::hierarchyListeners() {
+    if (!hierarchy_) hierarchy_ = std::make_unique<HierarchyListeners>();
+    return *hierarchy_;
+}
+
+CallbackList<SceneObject::HierarchyCallback>& SceneObject::ParentChanged() {
+    return hierarchyListeners().parentChanged;
+}
+
+CallbackList<SceneObject::HierarchyCallback>& SceneObject::ChildrenChanged() {
+    return hierarchyListeners().childrenChanged;
+}
+
+void SceneObject::NotifyParentChanged(SceneObject* moved) {
+    if (hierarchy_) hierarchy_->parentChanged.Invoke(moved);
+    // By index: a listener may add children (they are told by their own creation).
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->NotifyParentChanged(moved);
+}
+
+void SceneObject::NotifyChildrenChanged(Ref<SceneObject> at, SceneObject* moved) {
+    while (SceneObject* o = at.getEvenIfDestroying()) {
+        if (o->hierarchy_) o->hierarchy_->childrenChanged.Invoke(moved);
+        o = at.getEvenIfDestroying();  // a listener may have destroyed it outright
+        at = o ? o->parent_ : nullptr;
+    }
 }
 
 int SceneObject::siblingIndex() const {
@@ -85,6 +118,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (parent == parent_) return;
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) throw std::invalid_argument("cannot parent an object under itself");
+    const Ref<SceneObject> oldParent(parent_), newParent(parent), alive(this);
     auto self = DetachFromParent();
     parent_ = parent;
     if (parent) {
@@ -94,6 +128,10 @@ void SceneObject::SetParent(SceneObject* parent) {
         scene_->roots_.push_back(std::move(self));
     }
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    NotifyParentChanged(this);
+    if (!alive.getEvenIfDestroying()) return;
+    NotifyChildrenChanged(oldParent, this);
+    NotifyChildrenChanged(newParent, this);
 }
 
 void SceneObject::MoveToScene(Scene* scene) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -30,6 +31,17 @@ class SceneObject final : public Object {
     void SetSiblingIndex(int index);
     // Moves this object under `parent` (null: to the root of its scene).
     void SetParent(SceneObject* parent);
+
+    // Changes of the tree around this object, for components that depend on their place in it
+    // (a binder and the bindables below it). The lists are made when the first listener comes, so
+    // an object nobody listens to carries one null pointer and its moves allocate nothing.
+    using HierarchyCallback = void(SceneObject* moved);
+    // After this object or one of its ancestors moved to another parent; `moved` is the object
+    // whose parent changed.
+    CallbackList<HierarchyCallback>& ParentChanged();
+    // After an object was created under this object or one of its descendants, or was moved into
+    // or out of the tree below it; `moved` is that object.
+    CallbackList<HierarchyCallback>& ChildrenChanged();
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -85,12 +97,19 @@ class SceneObject final : public Object {
     void MarkTreeDestroyed();
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<SceneObject> DetachFromParent();
+    struct HierarchyListeners;
+    HierarchyListeners& hierarchyListeners();
+    // ParentChanged on this object and every object below it.
+    void NotifyParentChanged(SceneObject* moved);
+    // ChildrenChanged on `from` and each of its ancestors.
+    static void NotifyChildrenChanged(Ref<SceneObject> from, SceneObject* moved);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::unique_ptr<HierarchyListeners> hierarchy_;
     std::string tag_;
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "mvvm/binding_util.h"
 #include "mvvm/component_reference.h"
+#include "mvvm/data_model_applicator.h"
 #include "mvvm/data_model_binder.h"
 #include "mvvm/data_model_event_preset.h"
 #include "mvvm/data_model_interface.h"
@@ -127,6 +128,69 @@ TEST_F(BindingTest, BinderUsesTheDefinitionOrACopyAndLinkedBindersShareIt) {
     EXPECT_EQ(binds, 1);
     EXPECT_EQ(copied->before, 1);
     EXPECT_EQ(copied->after, 1);
+}
+
+TEST_F(BindingTest, ALinkedBinderKeepsTheCopyWhenTheBinderThatMadeItGoes) {
+    Bindable* copiedView = nullptr;
+    auto* cloning = BinderWithBindable(nullptr, &copiedView);
+    cloning->_cloneDefinition = true;
+    Bindable* linkedView = nullptr;
+    auto* linked = BinderWithBindable(nullptr, &linkedView);
+    cloning->_linkedBinders.emplace_back(linked);
+    runtime->Frame();
+    const engine::Ref<DataModel> copy(cloning->CurrentModel());
+    ASSERT_NE(copy.get(), definition);
+    engine::Object::Destroy(cloning->sceneObject());
+    runtime->Frame();
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_EQ(linked->CurrentModel(), copy.get());
+    ASSERT_NE(linkedView->level.Member(), nullptr);
+    EXPECT_EQ(linkedView->level.Member()->Model(), copy.get());
+    linkedView->level.SetValue(7);
+    EXPECT_EQ(linkedView->level.Value(), 7);
+    EXPECT_EQ(level->Value(), 0);  // the definition is untouched
+    engine::Object::Destroy(linked->sceneObject());
+    runtime->Frame();
+    EXPECT_EQ(copy.get(), nullptr);  // its last binder gone, the copy goes too
+}
+
+// An applicator that shows nothing: the base's binder search is what is looked at.
+struct Shown : DataModelApplicator {
+    void BeforeModelBinded() override {}
+    DataModel::MemberReferences GetUsedMembers() override { return {}; }
+    void AfterModelBinded() override {}
+};
+
+TEST_F(BindingTest, BindablesMovedAroundRunningBindersLearnTheirBinder) {
+    Bindable* firstView = nullptr;
+    auto* first = BinderWithBindable(nullptr, &firstView);
+    Bindable* secondView = nullptr;
+    auto* second = BinderWithBindable(nullptr, &secondView);
+    runtime->Frame();
+
+    // A plain bindable two levels down a tree moved under a binder's child.
+    auto* loose = engine::SceneObject::Create("loose");
+    auto* deep = engine::SceneObject::CreateChild("deep", loose)->AddComponent<Bindable>();
+    EXPECT_EQ(deep->binder, nullptr);
+    loose->SetParent(firstView->sceneObject());
+    EXPECT_EQ(deep->binder, first);
+    loose->SetParent(secondView->sceneObject());
+    EXPECT_EQ(deep->binder, second);
+
+    // An applicator follows its tree: moved under another binder, and out of every binder.
+    auto* holder = engine::SceneObject::CreateChild("holder", firstView->sceneObject());
+    auto* shown = engine::SceneObject::CreateChild("shown", holder)->AddComponent<Shown>();
+    EXPECT_EQ(shown->Binder(), first);
+    holder->SetParent(second->sceneObject());
+    EXPECT_EQ(shown->Binder(), second);
+    holder->SetParent(nullptr);
+    EXPECT_EQ(shown->Binder(), nullptr);
+    // Destroyed, it leaves no listener behind on its object.
+    engine::SceneObject* shownObject = shown->sceneObject();
+    engine::Object::Destroy(shown);
+    runtime->Frame();
+    EXPECT_TRUE(shownObject->ParentChanged().Empty());
+    holder->SetParent(first->sceneObject());
 }
 
 TEST_F(BindingTest, NestedBinderTakesOverItsSubtree) {

@@ -121,6 +121,34 @@ TEST_F(LifecycleTest, TransformHierarchy) {
     EXPECT_NEAR(c->transform()->position().x, 11, 1e-4);
 }
 
+TEST_F(LifecycleTest, HierarchyChangesReachTheMovedTreeAndTheTreesAboveIt) {
+    SceneObject* a = SceneObject::Create("a");
+    SceneObject* a1 = SceneObject::CreateChild("a1", a);
+    SceneObject* b = SceneObject::Create("b");
+    SceneObject* m = SceneObject::Create("m");
+    SceneObject* m1 = SceneObject::CreateChild("m1", m);
+    std::vector<std::string> heard;
+    for (SceneObject* o : {a, a1, b, m, m1}) {
+        o->ParentChanged().Add([&heard, o](SceneObject* moved) {
+            heard.push_back(o->name() + " parent " + moved->name());
+        });
+        o->ChildrenChanged().Add([&heard, o](SceneObject* moved) {
+            heard.push_back(o->name() + " children " + moved->name());
+        });
+    }
+    m->SetParent(a1);
+    m->SetParent(b);
+    m->SetParent(b);  // no change, no news
+    SceneObject::CreateChild("n", m1);
+    m->transform()->SetParent(nullptr, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "m parent m", "m1 parent m", "a1 children m", "a children m",  // into a1
+                         "m parent m", "m1 parent m", "a1 children m", "a children m",  // out
+                         "b children m",                                                // in b
+                         "m1 children n", "m children n", "b children n",  // a new object
+                         "m parent m", "m1 parent m", "b children m"}));   // to the root
+}
+
 }  // namespace
 
 namespace {
