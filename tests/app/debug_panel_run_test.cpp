@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ int Boost(int m) {
 class DebugPanelRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_debug_test_" + std::to_string(rd()));
+        root_ = fs::temp_directory_path() / ("gravelrun_debug_test_" + UniqueSuffix());
         fs::create_directories(root_);
     }
     void TearDown() override {

@@ -14,10 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ const Json* ComponentOf(const Json& object, const std::string& type) {
 class EditOperationsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_edit_ops_test_" + std::to_string(rd()));
+        root_ = fs::temp_directory_path() / ("gravelrun_edit_ops_test_" + UniqueSuffix());
         fs::create_directories(root_);
         scene_ = root_ / "scene.json";
     }

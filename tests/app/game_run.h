@@ -15,10 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -35,8 +36,7 @@ struct GameRun {
 class GameRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_app_test_" + std::to_string(rd()));
+        root_ = fs::temp_directory_path() / ("gravelrun_app_test_" + UniqueSuffix());
         fs::create_directories(root_);
     }
     void TearDown() override {

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ std::string ReadAll(const fs::path& p) {
 class LevelGenerateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_level_test_" + std::to_string(rd()));
+        root_ = fs::temp_directory_path() / ("gravelrun_level_test_" + UniqueSuffix());
         fs::create_directories(root_);
     }
     void TearDown() override {

@@ -59,7 +59,7 @@ TEST_F(ProgressTest, OneGamePerDataFolderAndSignalsQuitTheNormalWayWithTheirSave
         ASSERT_GT(first, 0);
         ASSERT_TRUE(WaitUntilStarted(data));
         if (sig == SIGTERM) {
-            const GameRun second = GameIn(data, "--headless --frames 10");
+            const GameRun second = GameIn(data, "--headless --seed 1 --frames 10");
             EXPECT_EQ(second.status, 1);
             EXPECT_NE(second.errors.find("another gravelrun is running on the data directory " +
                                          data.string()),
@@ -142,7 +142,7 @@ TEST_F(ProgressTest, ALevelThatDoesNotLoadStopsTheRacesNamingIt) {
     fs::copy(fs::path(GRAVELRUN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     std::ofstream(assets / "scenes/level2.json") << "{ not json";
     const GameRun r =
-        Game("--headless --races 5 --level level2 --assets '" + assets.string() + "'");
+        Game("--headless --races 5 --seed 1 --level level2 --assets '" + assets.string() + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("gravelrun: the level scenes/level2.json did not load"),
               std::string::npos)

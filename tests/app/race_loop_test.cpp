@@ -93,14 +93,14 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
     };
     for (const Case& c : cases) {
         std::ofstream(input) << c.text;
-        const GameRun run = Game("--headless --races 1 --input '" + input.string() + "'");
+        const GameRun run = Game("--headless --races 1 --seed 1 --input '" + input.string() + "'");
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }
     const GameRun missing =
-        Game("--headless --races 1 --input '" + (root_ / "none.txt").string() + "'");
+        Game("--headless --races 1 --seed 1 --input '" + (root_ / "none.txt").string() + "'");
     EXPECT_EQ(missing.status, 2);
-    const GameRun unknown = Game("--headless --races 1 --level no_such_level");
+    const GameRun unknown = Game("--headless --races 1 --seed 1 --level no_such_level");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("no level named 'no_such_level'"), std::string::npos)
         << unknown.errors;

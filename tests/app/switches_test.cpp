@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ constexpr const char* kSoundButton = "0.093 0.674";
 class SwitchesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("gravelrun_switches_test_" + std::to_string(rd()));
+        root_ = fs::temp_directory_path() / ("gravelrun_switches_test_" + UniqueSuffix());
         fs::create_directories(root_);
     }
     void TearDown() override {
