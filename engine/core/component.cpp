@@ -1,8 +1,10 @@
 #include "engine/core/component.h"
 
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -84,6 +86,43 @@ void Component::OnDestroyRequest(bool immediate) {
         return;
     }
     if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(this);
+}
+
+std::string ComponentLabel(const Component* c) {
+    const TypeInfo* type = TypeOf(c);
+    const SceneObject* owner = c->sceneObject();
+    return "'" + (owner ? owner->name() : std::string()) + "' (" +
+           (type ? type->shortName() : std::string("Component")) + ")";
+}
+
+namespace {
+
+// The component's reference fields that refer to nothing, "_a, _b".
+std::string EmptyReferenceFields(Component* c) {
+    const TypeInfo* type = TypeOf(c);
+    if (!type) return {};
+    std::string out;
+    for (const FieldInfo* f : type->fields()) {
+        if (!f->isEmptyReference || !f->isEmptyReference(f->AddressIn(static_cast<Object*>(c))))
+            continue;
+        if (!out.empty()) out += ", ";
+        out += f->name;
+    }
+    return out;
+}
+
+}  // namespace
+
+void ReportComponentException(const std::exception& e, Component* c) {
+    if (!c || !dynamic_cast<const NullReferenceError*>(&e)) {
+        Log::Exception(e.what(), c);
+        return;
+    }
+    std::string text = ComponentLabel(c) + ": " + e.what();
+    const std::string empty = EmptyReferenceFields(c);
+    if (!empty.empty()) text += " (its empty references: " + empty + ")";
+    Log::Exception(text + "; the component is disabled", c);
+    c->set_enabled(false);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Components: behaviour attached to one scene object. The runtime calls the lifecycle operations
 // below; a component overrides those it needs (only overridden per-frame callbacks are dispatched).
+#include <exception>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -95,6 +96,13 @@ class Component : public Object {
     bool started_ = false;
     bool destroyed_ = false;  // OnDestroy has run
 };
+
+// How messages name a component: "'Rock' (Rock)", its object's name and its type's short name.
+std::string ComponentLabel(const Component* c);
+// Logs an exception one of a component's callbacks threw; the caller goes on with the frame. A
+// NullReferenceError (an empty or destroyed reference was used) also names the component and its
+// empty reference fields, and disables the component, which would only fail again every frame.
+void ReportComponentException(const std::exception& e, Component* c);
 
 // Facts about a concrete component type, used wherever one is created.
 template <class T>

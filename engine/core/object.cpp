@@ -62,6 +62,11 @@ Object::~Object() {
     Table().Remove(id_);
 }
 
+void ThrowNullReference(bool wasAssigned) {
+    throw NullReferenceError(wasAssigned ? "the object behind a reference has been destroyed"
+                                         : "a reference that was never set was used");
+}
+
 Object* Object::Resolve(ObjectId id) {
     ObjectTable& t = Table();
     if (id.index == 0 || id.index >= t.slots.size()) return nullptr;

@@ -3,6 +3,7 @@
 // a handle (Ref<T>) is the slot index plus the slot's generation, so a handle to a destroyed object
 // reads as null instead of dangling.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -61,6 +62,16 @@ class Object {
     bool destroyRequested_ = false;
 };
 
+// An object reached through a reference that refers to nothing (never set, or its object is
+// gone). Components that throw it are reported naming their object and type, and disabled.
+class NullReferenceError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+// Raises the NullReferenceError of a handle that was never set or whose object is gone.
+[[noreturn]] void ThrowNullReference(bool wasAssigned);
+
 // A weak handle to an engine object. Reads as null once the object is gone (or its destruction
 // has been requested). Copyable, comparable, cheap.
 template <class T>
@@ -80,8 +91,9 @@ class Ref {
     }
     // The object even while its destruction is pending (still null once it is gone).
     T* getEvenIfDestroying() const { return static_cast<T*>(Object::Resolve(id_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // The object; a NullReferenceError when there is none (never a null dereference).
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
     ObjectId id() const { return id_; }
@@ -91,8 +103,18 @@ class Ref {
     bool assigned() const { return static_cast<bool>(id_); }
 
   private:
+    T* Checked() const {
+        T* p = get();
+        if (!p) ThrowNullReference(assigned());
+        return p;
+    }
     ObjectId id_;
 };
+
+template <class>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
 
 // Checked downcast through the type system.
 template <class T>

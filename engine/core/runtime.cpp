@@ -206,7 +206,7 @@ void Runtime::RunStarts() {
             try {
                 c->Start();
             } catch (const std::exception& e) {
-                Log::Exception(e.what(), c);
+                ReportComponentException(e, c);
             }
         }
     }
@@ -224,7 +224,7 @@ void Runtime::Dispatch(CallList& list) {
         try {
             (c->*Fn)();
         } catch (const std::exception& e) {
-            Log::Exception(e.what(), c);
+            ReportComponentException(e, c);
         }
     }
     list.iterating = false;
@@ -306,7 +306,7 @@ void Runtime::ProcessDestroys() {
                 try {
                     c->OnDestroy();
                 } catch (const std::exception& e) {
-                    Log::Exception(e.what(), c);
+                    ReportComponentException(e, c);
                 }
             }
             if (!Object::Resolve(id)) continue;
@@ -328,7 +328,7 @@ void Runtime::ProcessDestroys() {
                         try {
                             c->OnDestroy();
                         } catch (const std::exception& e) {
-                            Log::Exception(e.what(), c);
+                            ReportComponentException(e, c);
                         }
                     }
                 }

@@ -52,8 +52,13 @@ bool SceneBuilder::Build(const Json& content, Scene* scene, SceneObject* parent,
         if (!Object::Resolve(p.component->id())) continue;
         ReadObjectFields(p.component, *p.fields, ctx_);
     }
+    // Pass 3: references the content must set.
+    for (const auto& [id, owner] : built_)
+        if (auto* c = static_cast<Component*>(Object::Resolve(id)))
+            ReportEmptyRequiredReferences(c, owner);
     ctx_.set_owner("");
     pending_.clear();
+    built_.clear();
     return ctx_.errorCount() == before;
 }
 
@@ -230,10 +235,23 @@ void SceneBuilder::BuildComponents(const Json& list, SceneObject* obj, const std
         }
         Component* attached = obj->AttachComponent(std::move(comp));
         if (id >= 0) components_[id] = attached;
+        built_.emplace_back(attached->id(), label + " (" + typeName + ")");
         if (auto f = c.find("fields"); f != c.end())
             pending_.push_back({attached, &*f, label + " (" + typeName + ")"});
     }
     ctx_.set_owner(owner);
+}
+
+void SceneBuilder::ReportEmptyRequiredReferences(Component* component, const std::string& owner) {
+    const TypeInfo* type = TypeOf(component);
+    if (!type) return;
+    for (const FieldInfo* f : type->fields()) {
+        if (!f->isEmptyReference || !f->HasAttribute(kRequiredAttribute)) continue;
+        if (!f->isEmptyReference(f->AddressIn(static_cast<Object*>(component)))) continue;
+        ctx_.set_owner(owner);
+        FieldScope scope(ctx_, f->name);
+        ctx_.Error("the reference is required and empty");
+    }
 }
 
 }  // namespace engine

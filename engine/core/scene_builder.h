@@ -40,12 +40,14 @@ class SceneBuilder : public ReferenceResolver {
     SceneObject* BuildObject(const Json& j, size_t index, Scene* scene, SceneObject* parent,
                              bool dormant);
     void BuildComponents(const Json& list, SceneObject* obj, const std::string& owner);
+    void ReportEmptyRequiredReferences(Component* component, const std::string& owner);
 
     std::string file_;
     ReadContext ctx_;
     std::unordered_map<int64_t, SceneObject*> objects_;
     std::unordered_map<int64_t, Component*> components_;
     std::vector<PendingFields> pending_;
+    std::vector<std::pair<ObjectId, std::string>> built_;  // every component made, with its label
     std::vector<SceneObject*> roots_;
     std::vector<std::pair<SceneObject*, bool>> dormantRoots_;  // object, authored active flag
 };

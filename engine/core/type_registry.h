@@ -89,6 +89,8 @@ class Attribute {
     std::vector<AttributeArg> args_;
 };
 using Attributes = std::vector<Attribute>;
+// Marks a reference field that content must set: loading reports it when it is empty.
+inline constexpr const char* kRequiredAttribute = "Required";
 const Attribute* FindAttribute(const Attributes& list, std::string_view name);
 
 // A stored field. Operations take `owner`, a pointer to an instance of the declaring type (see
@@ -104,6 +106,8 @@ struct FieldInfo {
     Json (*write)(const void* field, WriteContext& ctx) = nullptr;
     void (*copy)(void* dstField, const void* srcField) = nullptr;
     void (*remap)(void* field, const ObjectRemap& remap) = nullptr;
+    // Reference fields (Ref<T>) only: true when the field refers to nothing alive.
+    bool (*isEmptyReference)(const void* field) = nullptr;
 
     void* AddressIn(void* owner) const { return address(owner); }
     const void* AddressIn(const void* owner) const { return address(const_cast<void*>(owner)); }
@@ -394,6 +398,10 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F C::*member, Attributes
     stored.remap = [](void* field, const ObjectRemap& remap) {
         FieldCodec<F>::Remap(*static_cast<F*>(field), remap);
     };
+    if constexpr (IsRef<F>::value)
+        stored.isEmptyReference = [](const void* field) {
+            return static_cast<const F*>(field)->get() == nullptr;
+        };
     return *this;
 }
 

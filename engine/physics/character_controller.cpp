@@ -227,7 +227,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
                 try {
                     c->OnControllerColliderHit(h);
                 } catch (const std::exception& e) {
-                    Log::Exception(e.what(), c);
+                    ReportComponentException(e, c);
                 }
                 if (Object::Resolve(self) != this || !o->activeInHierarchy()) return flags_;
             }

@@ -663,7 +663,7 @@ void ForEachComponent(SceneObject* o, F&& f) {
         try {
             f(c);
         } catch (const std::exception& e) {
-            Log::Exception(e.what(), c);
+            ReportComponentException(e, c);
         }
         if (!o->activeInHierarchy() || o->destroyRequested()) return;
     }

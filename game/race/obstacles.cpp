@@ -1,5 +1,6 @@
 #include "game/race/obstacles.h"
 
+#include "engine/core/require.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
@@ -27,7 +28,7 @@ bool IsPlayer(engine::Collider* other) {
 
 void Obstacle::Describe(engine::TypeRegistry& reg) {
     reg.Register<Obstacle, engine::Component>("gravelrun.Race.Obstacle", race::kGameAssembly)
-        .Field("_trigger", &Obstacle::_trigger);
+        .Field("_trigger", &Obstacle::_trigger, {engine::kRequiredAttribute});
     reg.Register<Gravel, Obstacle>("gravelrun.Race.Gravel", race::kGameAssembly);
     reg.Register<Wood, Obstacle>("gravelrun.Race.Wood", race::kGameAssembly);
     reg.Register<Rock, Obstacle>("gravelrun.Race.Rock", race::kGameAssembly);
@@ -37,8 +38,10 @@ void Obstacle::Describe(engine::TypeRegistry& reg) {
 }
 
 void Gravel::Start() {
-    _trigger->onTriggerEnter.Add(this, &Gravel::OnRide);
-    _trigger->onTriggerStay.Add(this, &Gravel::OnRide);
+    CollidableObject* trigger = engine::Require(_trigger, this, "_trigger");
+    if (!trigger) return;
+    trigger->onTriggerEnter.Add(this, &Gravel::OnRide);
+    trigger->onTriggerStay.Add(this, &Gravel::OnRide);
 }
 
 void Gravel::OnRide(engine::Collider* other) {
@@ -48,7 +51,8 @@ void Gravel::OnRide(engine::Collider* other) {
 }
 
 void Wood::Start() {
-    _trigger->onTriggerEnter.Add(this, &Wood::OnEnter);
+    if (CollidableObject* trigger = engine::Require(_trigger, this, "_trigger"))
+        trigger->onTriggerEnter.Add(this, &Wood::OnEnter);
 }
 
 void Wood::OnEnter(engine::Collider* other) {
@@ -58,8 +62,10 @@ void Wood::OnEnter(engine::Collider* other) {
 }
 
 void Rock::Start() {
-    _trigger->onTriggerEnter.Add(this, &Rock::OnHit);
-    _trigger->onTriggerStay.Add(this, &Rock::OnHit);
+    CollidableObject* trigger = engine::Require(_trigger, this, "_trigger");
+    if (!trigger) return;
+    trigger->onTriggerEnter.Add(this, &Rock::OnHit);
+    trigger->onTriggerStay.Add(this, &Rock::OnHit);
 }
 
 void Rock::OnHit(engine::Collider* other) {
@@ -71,7 +77,8 @@ void Rock::OnHit(engine::Collider* other) {
 }
 
 void Wall::Start() {
-    _trigger->onTriggerStay.Add(this, &Wall::OnStay);
+    if (CollidableObject* trigger = engine::Require(_trigger, this, "_trigger"))
+        trigger->onTriggerStay.Add(this, &Wall::OnStay);
 }
 
 void Wall::OnStay(engine::Collider* other) {

@@ -219,6 +219,46 @@ TEST_F(ContentFilesTest, SceneErrorsNameFileObjectAndFieldAndTheRestLoads) {
     EXPECT_EQ(mover->_speed, 0);
 }
 
+TEST_F(ContentFilesTest, EmptyRequiredReferencesAreReportedAndUsingOneStopsOnlyItsComponent) {
+    Scene* scene = LoadScene(R"({"objects": [
+      {"id": 1, "name": "Lead", "components": [{"id": 40, "type": "test.Mover"}]},
+      {"id": 2, "name": "Lost", "components": [{"id": 41, "type": "test.Follower",
+                                                "fields": {"_leader": null}}]},
+      {"id": 3, "name": "Found", "components": [{"id": 42, "type": "test.Follower",
+                                                 "fields": {"_leader": {"component": 40}}}]}
+    ]})");
+    ASSERT_NE(scene, nullptr);
+    const auto roots = scene->GetRootObjects();
+    auto* mover = roots[0]->GetComponent<Mover>();
+    auto* lost = roots[1]->GetComponent<Follower>();
+    auto* found = roots[2]->GetComponent<Follower>();
+    // The loader names the file, the component and the field; the optional spare is not asked for.
+    EXPECT_TRUE(ErrorMentions(
+        {"scenes/level.json", "object 2: component 41", "field '_leader'", "required and empty"}))
+        << AllErrors();
+    EXPECT_FALSE(ErrorMentions({"object 3"})) << AllErrors();
+    EXPECT_FALSE(ErrorMentions({"_spare"})) << AllErrors();
+    // Its first frame uses the empty reference: one error naming the object, the component and the
+    // empty field, the component disabled, and the frame goes on for the others.
+    runtime->Frame();
+    EXPECT_TRUE(ErrorMentions({"'Lost' (Follower)", "never set", "_leader", "disabled"}))
+        << AllErrors();
+    EXPECT_FALSE(lost->enabled());
+    errors.clear();
+    for (int i = 0; i < 3; ++i) runtime->Frame();
+    EXPECT_TRUE(errors.empty()) << AllErrors();
+    EXPECT_EQ(found->updates, 4);
+    EXPECT_EQ(mover->updates, 4);
+    // A reference whose object is destroyed reads the same way.
+    Object::Destroy(roots[0]);
+    runtime->Frame();
+    runtime->Frame();
+    EXPECT_TRUE(ErrorMentions({"'Found' (Follower)", "destroyed", "_leader", "disabled"}))
+        << AllErrors();
+    EXPECT_EQ(errors.size(), 1u) << AllErrors();
+    EXPECT_FALSE(found->enabled());
+}
+
 TEST_F(ContentFilesTest, CorruptedSceneFileIsAnErrorNotACrash) {
     Scene* scene = LoadScene(R"({"objects": [{"id": 1, "name": )");
     ASSERT_NE(scene, nullptr);

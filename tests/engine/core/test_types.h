@@ -109,6 +109,15 @@ class Mover : public Component {
     void Update() override { ++updates; }
 };
 
+// Reads its leader every frame; the leader is marked Required, the spare is not.
+class Follower : public Component {
+  public:
+    Ref<Mover> _leader;
+    Ref<Mover> _spare;
+    int updates = 0;
+    void Update() override { updates += _leader->updates > 0 ? 1 : 0; }
+};
+
 class Holder : public Component {
   public:
     std::vector<Ref<Component>> _items;
@@ -116,6 +125,9 @@ class Holder : public Component {
 };
 
 inline void RegisterTestTypes(TypeRegistry& reg = TypeRegistry::Instance()) {
+    reg.Register<Follower, Component>("test.Follower", "test")
+        .Field("_leader", &Follower::_leader, {kRequiredAttribute})
+        .Field("_spare", &Follower::_spare);
     reg.Enum<Lane>("test.Lane", "test", {{"Left", 0}, {"Middle", 1}, {"Right", 2}});
     reg.Register<Inner>("test.Inner", "test").Field("a", &Inner::a).Field("b", &Inner::b);
     reg.Register<Outer>("test.Outer", "test")

@@ -27,6 +27,7 @@
 #include "game/race/character.h"
 #include "game/race/enemy_movement.h"
 #include "game/race/finish.h"
+#include "game/race/obstacles.h"
 #include "game/race/point.h"
 #include "game/race/ragdoll.h"
 #include "mvvm/member_kinds.h"
@@ -103,6 +104,42 @@ class GameContentTest : public ::testing::Test {
 
     std::unique_ptr<engine::Harness> harness;
 };
+
+// A copy of the first level with one rock's trigger reference taken out: the loader reports it, the
+// rock reports it once on its first frame and stays out, and the level runs on.
+TEST_F(GameContentTest, ARockWithoutItsTriggerIsReportedAndTheLevelRunsOn) {
+    Json level = ReadJson("scenes/level1.json");
+    int rocks = 0;
+    for (Json& o : level["objects"])
+        for (Json& c : o["components"])
+            if (c["type"] == "gravelrun.Race.Rock" && rocks++ == 0)
+                c["fields"]["_trigger"] = nullptr;
+    ASSERT_GT(rocks, 1);
+    engine::Scene* scene = rt().CreateScene("level1");
+    rt().SetActiveScene(scene);
+    engine::SceneBuilder builder("scenes/level1.json");
+    EXPECT_FALSE(builder.Build(level, scene, nullptr, true));
+    builder.Finish();
+    ASSERT_EQ(Errors(), 1) << ErrorText();
+    const std::string loadError = ErrorText();
+    EXPECT_NE(loadError.find("scenes/level1.json"), std::string::npos) << loadError;
+    EXPECT_NE(loadError.find("(gravelrun.Race.Rock): field '_trigger'"), std::string::npos)
+        << loadError;
+    harness->ClearLogs();
+
+    harness->Step(60);
+    EXPECT_EQ(harness->CountLogs(engine::LogType::Exception), 0) << ErrorText();
+    ASSERT_EQ(Errors(), 1) << ErrorText();
+    EXPECT_NE(ErrorText().find("'Rock' (Rock): the required reference _trigger is empty"),
+              std::string::npos)
+        << ErrorText();
+    int running = 0, stopped = 0;
+    for (engine::SceneObject* root : scene->GetRootObjects())
+        for (gravelrun::Rock* r : root->GetComponentsInChildren<gravelrun::Rock>(true))
+            (r->enabled() ? running : stopped) += 1;
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(running, rocks - 1);
+}
 
 TEST_F(GameContentTest, EverySceneOfTheBuildAndEveryTemplateLoadsWithoutAnError) {
     const std::vector<std::string> scenes = BuildScenes();
