@@ -18,6 +18,7 @@ case "$which" in
   *) echo "fuzz: unknown target '$which' (reader or content)" >&2; exit 2 ;;
 esac
 build="$root/build/fuzz"
+mkdir -p "$root/build"
 cxx="${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || echo clang++)}"
 command -v "$cxx" >/dev/null || { echo "fuzz: $cxx is not on PATH" >&2; exit 2; }
 # clang 14 cannot emit the function sanitizer's data for coroutines under the fuzzer's coverage.

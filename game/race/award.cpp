@@ -6,7 +6,7 @@ namespace gravelrun {
 
 void Award::Init() {
     _punchedCount.SetValue(0);
-    Owner()->OnTakeAward.Add(this, &Award::OnTakeAward);
+    Rider().OnTakeAward.Add(this, &Award::OnTakeAward);
 }
 
 void Award::OnTakeAward() {

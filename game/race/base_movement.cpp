@@ -16,8 +16,8 @@ void BaseMovement::Init() {
     _input = engine::Ref<BaseInput>(GetComponent<BaseInput>());
     if (BaseInput* input = _input.get()) input->OnStartInput.Add(this, &BaseMovement::OnStartInput);
     _yEuler = transform()->localEulerAngles().y;
-    Owner()->OnStop.Add(this, &BaseMovement::Stop);
-    Owner()->OnBraking.Add(this, &BaseMovement::Braking);
+    Rider().OnStop.Add(this, &BaseMovement::Stop);
+    Rider().OnBraking.Add(this, &BaseMovement::Braking);
     _subscribed = true;
 }
 
@@ -41,23 +41,23 @@ void BaseMovement::Braking(float time) {
 }
 
 void BaseMovement::OnStartInput() {
-    Character* owner = Owner();
+    Character* owner = &Rider();
     const float target =
         owner->IsPlayer ? owner->CruiseSpeed() : static_cast<float>(owner->MaxSpeedEnemy.Value());
     StartRoutine(Acceleration(target, _accelerationTime));
 }
 
 engine::Routine BaseMovement::Acceleration(float speed, float time) {
-    const float start = Owner()->CurrentSpeed();
+    const float start = Rider().CurrentSpeed();
     float t = 0;
     for (;;) {
-        Owner()->SetCurrentSpeed(start + std::clamp(t, 0.0f, 1.0f) * (speed - start));
+        Rider().SetCurrentSpeed(start + std::clamp(t, 0.0f, 1.0f) * (speed - start));
         co_await engine::NextFrame{};
         if (!Owner()) co_return;
         t += engine::Time::deltaTime() / time;
         if (!(t < 1)) break;
     }
-    Owner()->SetCurrentSpeed(speed);
+    Rider().SetCurrentSpeed(speed);
 }
 
 engine::Routine BaseMovement::GravityMultiplier(float time) {
@@ -136,8 +136,8 @@ void BaseMovement::Update() {
     const engine::Vector3 forward = transform()->forward();
     const float h = Horizontal();
     TrampolinePower(dt);
-    WheelRotating(Owner()->CurrentSpeed(), dt);
-    Move(SteeredDirection(right, forward, h) * Owner()->CurrentSpeed(), dt);
+    WheelRotating(Rider().CurrentSpeed(), dt);
+    Move(SteeredDirection(right, forward, h) * Rider().CurrentSpeed(), dt);
     Rotate(dt);
     Gravity(dt);
 }

@@ -8,7 +8,7 @@ namespace gravelrun {
 
 void DeathSearch::Init() {
     // A rider that has won no longer crashes.
-    Owner()->OnWin.Add(this, &DeathSearch::StopSearching);
+    Rider().OnWin.Add(this, &DeathSearch::StopSearching);
 }
 
 void DeathSearch::FixedUpdate() {
@@ -18,7 +18,7 @@ void DeathSearch::FixedUpdate() {
                                   _deathLayer, true, nullptr))
         return;
     // Repeats on every step while the ray hits; the ragdoll and the lose path act only once.
-    Character* owner = Owner();
+    Character* owner = &Rider();
     owner->OnStop.Invoke();
     owner->OnRagdoll.Invoke(-forward);
 }

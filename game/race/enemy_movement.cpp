@@ -9,12 +9,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "packages/tweens.h"
 #include "engine/render/particle_system.h"
 #include "game/race/character.h"
 #include "game/race/enemy_points.h"
 #include "game/race/nlerp.h"
 #include "game/race/point.h"
+#include "packages/tweens.h"
 
 namespace gravelrun {
 
@@ -137,7 +137,7 @@ void EnemyMovement::PointSearch() {
 
 void EnemyMovement::SpeedJitter(float dt) {
     _speedTimer -= dt;
-    Character* owner = Owner();
+    Character* owner = &Rider();
     if (_speedTimer > 0 || owner->CurrentSpeed() == 0) return;
     const int r = RandomInt(0, 99);
     int delta = 0;
@@ -153,7 +153,7 @@ void EnemyMovement::Update() {
     if (_isMoving) SpeedJitter(dt);
     Gravity(dt);  // a dormant bot still falls
     if (!_isMoving) return;
-    Character* owner = Owner();
+    Character* owner = &Rider();
     TrampolinePower(dt);
     WheelRotating(owner->CurrentSpeed(), dt);
     const engine::Vector3 direction =

@@ -27,7 +27,7 @@ void PlayerMovement::Force(float upPower, float forwardPower) {
 }
 
 void PlayerMovement::Update() {
-    Character* owner = Owner();
+    Character* owner = &Rider();
     const float dt = engine::Time::deltaTime();
     const engine::Vector3 right = transform()->right();
     const engine::Vector3 forward = transform()->forward();

@@ -13,7 +13,7 @@ void RagdollPart::OnCreate() {
 }
 
 void Ragdoll::Init() {
-    Owner()->OnRagdoll.Add(this, &Ragdoll::RagdollActivate);
+    Rider().OnRagdoll.Add(this, &Ragdoll::RagdollActivate);
 }
 
 void Ragdoll::Start() {

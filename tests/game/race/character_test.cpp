@@ -162,5 +162,16 @@ TEST_F(RaceTest, HapticsServiceIsTheFirstCreatedAndIsFoundAgainWhenItGoes) {
     EXPECT_EQ(TapTic::Instance(), second);
 }
 
+// Broken content: rider modules on an object with no character (a fuzzed scene found it) are
+// reported and disabled on their first frame, and the frames go on.
+TEST_F(RaceTest, RiderModulesWithoutACharacterAreReportedNotDereferenced) {
+    SceneObject* o = SceneObject::Create("Loose");
+    o->AddComponent<CharacterController>();
+    auto* movement = o->AddComponent<PlayerMovement>();
+    harness->Step(3);
+    EXPECT_FALSE(movement->enabled());
+    EXPECT_TRUE(harness->HasLog(LogType::Exception, "'Loose' (PlayerMovement)"));
+}
+
 }  // namespace
 }  // namespace race_test
