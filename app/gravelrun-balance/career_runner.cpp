@@ -45,13 +45,23 @@ void TakeLine(const std::string& line, const CareerSpec& spec, CareerResult& res
             if (k != "event") r[k] = v;
         r["crash_progress"] = nullptr;
         r["upgrades"] = nlohmann::ordered_json::object();
-        if (!result.races.empty()) r["upgrades"] = result.races.back()["upgrades"];
+        if (!result.races.empty()) {
+            const nlohmann::ordered_json& before = result.races.back();
+            r["upgrades"] =
+                before.contains("owned_after") ? before["owned_after"] : before["upgrades"];
+        }
         result.races.push_back(std::move(r));
     } else if (event == "crash" && !result.races.empty()) {
         result.races.back()["crash_progress"] = j.value("progress", 0.0);
     } else if (event == "purchase" && !result.races.empty()) {
-        // Bought after this race: counts from the next race on.
-        result.races.back()["bought"].push_back(j.value("item", std::string()));
+        // Bought after this race: owned from the next race on (each record carries what the
+        // rider owned when it started).
+        nlohmann::ordered_json& last = result.races.back();
+        const std::string item = j.value("item", std::string());
+        last["bought"].push_back(item);
+        nlohmann::ordered_json& owned = last["owned_after"];
+        if (owned.is_null()) owned = last["upgrades"];
+        owned[item] = owned.value(item, 0) + 1;
     }
 }
 
