@@ -14,15 +14,15 @@ extern char** environ;
 
 namespace gravelrun::balance {
 
-std::vector<std::string> CareerCommand(const std::string& game, const CareerSpec& spec) {
+std::vector<std::string> CareerCommand(const std::string& game, const CareerPlan& plan) {
     std::vector<std::string> args = {game,         "--headless",
-                                     "--races",    std::to_string(spec.races),
-                                     "--seed",     std::to_string(spec.seed),
-                                     "--profile",  spec.profile,
-                                     "--data-dir", spec.dataDir};
-    if (spec.policy != "none") {
+                                     "--races",    std::to_string(plan.races),
+                                     "--seed",     std::to_string(plan.seed),
+                                     "--profile",  plan.profile,
+                                     "--data-dir", plan.dataDir};
+    if (plan.policy != "none") {
         args.push_back("--buy");
-        args.push_back(spec.policy);
+        args.push_back(plan.policy);
     }
     return args;
 }
@@ -30,16 +30,16 @@ std::vector<std::string> CareerCommand(const std::string& game, const CareerSpec
 namespace {
 
 // Adds one line of the child's output to the career.
-void TakeLine(const std::string& line, const CareerSpec& spec, CareerResult& result) {
+void TakeLine(const std::string& line, const CareerPlan& plan, CareerResult& result) {
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_object() || !j.contains("event")) return;
     const std::string event = j["event"].get<std::string>();
     if (event == "race_end") {
         nlohmann::ordered_json r;
-        r["career"] = spec.index;
-        r["profile"] = spec.profile;
-        r["policy"] = spec.policy;
-        r["seed"] = spec.seed;
+        r["career"] = plan.index;
+        r["profile"] = plan.profile;
+        r["policy"] = plan.policy;
+        r["seed"] = plan.seed;
         r["race"] = static_cast<int>(result.races.size()) + 1;
         for (const auto& [k, v] : j.items())
             if (k != "event") r[k] = v;
@@ -67,7 +67,7 @@ void TakeLine(const std::string& line, const CareerSpec& spec, CareerResult& res
 
 }  // namespace
 
-CareerResult RunCareer(const std::string& game, const CareerSpec& spec,
+CareerResult RunCareer(const std::string& game, const CareerPlan& plan,
                        const std::atomic<bool>& stop) {
     CareerResult result;
     int out[2];
@@ -79,9 +79,9 @@ CareerResult RunCareer(const std::string& game, const CareerSpec& spec,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                     (spec.dataDir + ".stderr.txt").c_str(),
+                                     (plan.dataDir + ".stderr.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::vector<std::string> args = CareerCommand(game, spec);
+    const std::vector<std::string> args = CareerCommand(game, plan);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -110,7 +110,7 @@ CareerResult RunCareer(const std::string& game, const CareerSpec& spec,
         if (n <= 0) break;
         pending.append(buf, static_cast<size_t>(n));
         for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-            TakeLine(pending.substr(0, nl), spec, result);
+            TakeLine(pending.substr(0, nl), plan, result);
             pending.erase(0, nl + 1);
         }
     }
@@ -123,10 +123,10 @@ CareerResult RunCareer(const std::string& game, const CareerSpec& spec,
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.error = "the game exited with status " +
                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " (see " +
-                       spec.dataDir + ".stderr.txt)";
-    } else if (static_cast<int>(result.races.size()) != spec.races) {
+                       plan.dataDir + ".stderr.txt)";
+    } else if (static_cast<int>(result.races.size()) != plan.races) {
         result.error = "the game ended after " + std::to_string(result.races.size()) + " of " +
-                       std::to_string(spec.races) + " races";
+                       std::to_string(plan.races) + " races";
     } else {
         result.finished = true;
     }

@@ -10,7 +10,7 @@
 
 namespace gravelrun::balance {
 
-struct CareerSpec {
+struct CareerPlan {
     int index = 0;
     std::string profile;
     std::string policy;
@@ -26,10 +26,10 @@ struct CareerResult {
 };
 
 // The game's command line for a career (also what a person runs to repeat one career).
-std::vector<std::string> CareerCommand(const std::string& game, const CareerSpec& spec);
+std::vector<std::string> CareerCommand(const std::string& game, const CareerPlan& plan);
 
 // Runs the career; `stop` set from outside ends the child early (the result is then unfinished).
-CareerResult RunCareer(const std::string& game, const CareerSpec& spec,
+CareerResult RunCareer(const std::string& game, const CareerPlan& plan,
                        const std::atomic<bool>& stop);
 
 }  // namespace gravelrun::balance

@@ -23,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gravelrun::balance::CareerPlan;
 using gravelrun::balance::CareerResult;
-using gravelrun::balance::CareerSpec;
 
 std::atomic<bool> g_stop{false};
 
@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
 
     // Career i: profiles take turns, then policies, so every pair gets its share.
-    std::vector<CareerSpec> specs;
+    std::vector<CareerPlan> plans;
     for (int i = 0; i < careers; ++i) {
-        CareerSpec s;
+        CareerPlan s;
         s.index = i;
         s.profile = profileList[static_cast<size_t>(i) % profileList.size()];
         s.policy = policyList[(static_cast<size_t>(i) / profileList.size()) % policyList.size()];
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "c%06d", i);
         s.dataDir = (root / "careers" / name).string();
-        specs.push_back(s);
+        plans.push_back(s);
     }
 
     std::mutex mutex;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     auto worker = [&] {
         for (int i; !g_stop && (i = next++) < careers;) {
             CareerResult r =
-                gravelrun::balance::RunCareer(game, specs[static_cast<size_t>(i)], g_stop);
+                gravelrun::balance::RunCareer(game, plans[static_cast<size_t>(i)], g_stop);
             std::lock_guard lock(mutex);
             if (!r.finished) {
                 if (r.error != "interrupted") {
