@@ -111,6 +111,7 @@ void AutopilotInput::Start() {
         _sensor = sensor->_deathRayStartPoint;
     }
     _lastPosition = transform()->position();
+    _line = engine::Ref<RacingLine>(engine::Runtime::Get().FindFirst<RacingLine>());
     PickFirstTarget();
 }
 
@@ -254,6 +255,14 @@ void AutopilotInput::Update() {
     float targetHeading = 0;
     if (_freeing) {
         targetHeading = engine::SignedAngle(forward, engine::vec::forward, engine::vec::up);
+    } else if (const RacingLine* line = _line.get()) {
+        _lineIndex = line->Ahead(_lineIndex, position, _pointReach);
+        engine::Vector3 to = _lineIndex < line->_points.size()
+                                 ? line->_points[_lineIndex] - position
+                                 : engine::vec::forward;
+        to.y = 0;
+        if (glm::length(to) > 0.001f)
+            targetHeading = engine::SignedAngle(forward, glm::normalize(to), engine::vec::up);
     } else if (Point* target = _target.get()) {
         engine::Vector3 to = target->GetPosition() - position;
         to.y = 0;
