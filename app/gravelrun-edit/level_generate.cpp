@@ -61,18 +61,33 @@ Json Points(const std::vector<Vector3>& v) {
 // goes on up, steeper, as an unseen fence `fenceHeight` high: a rider thrown high beside a rail
 // comes down on the road rather than on a rail top it could stand on and never leave.
 Json StripCollider(const std::vector<Vector3>& centre, float width, float railHeight,
-                   float fenceHeight) {
+                   float fenceHeight, float footRadius) {
     engine::MeshPtr m = engine::meshes::TrackStrip(centre, width, 0);
     Json vertices = Json::array(), triangles = Json::array();
     for (const Vector3& v : m->vertices) vertices.push_back(Vec(v));
     for (uint32_t i : m->indices) triangles.push_back(i);
     if (railHeight > 0) {
-        const float hw = width * 0.5f, lean = railHeight * 0.6f;
-        const float fenceLean = fenceHeight * 0.15f;
+        // The bank's profile across the rail, outward from the road's edge: a rounded foot (a
+        // circle wider than a rider's capsule, so the capsule never sits in a crease between two
+        // faces, where every sweep starts in contact and a rider is pinned), a straight climb to
+        // the rail's height, then the fence.
+        const float hw = width * 0.5f;
+        const float slope = std::atan2(1.0f, 0.6f);  // the bank's angle from the road
+        std::vector<engine::Vector2> profile;
+        const int arcSteps = 5;
+        for (int k = 0; k <= arcSteps; ++k) {
+            const float a = slope * static_cast<float>(k) / arcSteps;
+            profile.emplace_back(footRadius * std::sin(a), footRadius * (1 - std::cos(a)));
+        }
+        const engine::Vector2 arcEnd = profile.back();
+        if (arcEnd.y < railHeight)
+            profile.emplace_back(arcEnd.x + (railHeight - arcEnd.y) * 0.6f, railHeight);
+        if (fenceHeight > 0)
+            profile.emplace_back(profile.back().x + fenceHeight * 0.15f, railHeight + fenceHeight);
         for (int side : {-1, 1}) {
-            const std::vector<std::vector<Vector3>> rows = {
-                Offset(centre, side * hw, 0), Offset(centre, side * (hw + lean), railHeight),
-                Offset(centre, side * (hw + lean + fenceLean), railHeight + fenceHeight)};
+            std::vector<std::vector<Vector3>> rows;
+            for (const engine::Vector2& q : profile)
+                rows.push_back(Offset(centre, side * (hw + q.x), q.y));
             const int64_t base = static_cast<int64_t>(vertices.size());
             const int64_t perSample = static_cast<int64_t>(rows.size());
             for (size_t i = 0; i < centre.size(); ++i)
@@ -176,7 +191,7 @@ class LevelGenerateCommand final : public EditCommand {
         doc.AddComponent(track, "engine.Rendering.MeshRenderer",
                          {{"_materials", Material(d, "road")}});
         doc.AddComponent(track, "engine.Physics.MeshCollider",
-                         StripCollider(L.centre, d.width, d.railHeight, d.fenceHeight));
+                         StripCollider(L.centre, d.width, d.railHeight, d.fenceHeight, d.railFoot));
         const int64_t trackId = track["id"].get<int64_t>();
         for (int side : {-1, 1}) {
             Json& rail = doc.AddObject(side < 0 ? "RailLeft" : "RailRight", trackId, Vector3(0));
@@ -196,7 +211,7 @@ class LevelGenerateCommand final : public EditCommand {
         doc.AddComponent(terrain, "engine.Rendering.MeshRenderer",
                          {{"_materials", Material(d, "terrain")}});
         doc.AddComponent(terrain, "engine.Physics.MeshCollider",
-                         StripCollider(land, d.terrainWidth, 0, 0));
+                         StripCollider(land, d.terrainWidth, 0, 0, 0));
 
         // Way points, and the list the bots read, before the bots (they pick their first
         // target when they are enabled).

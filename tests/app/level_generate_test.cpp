@@ -46,7 +46,9 @@ class LevelGenerateTest : public ::testing::Test {
 };
 
 TEST_F(LevelGenerateTest, OneDescriptionGivesOneFileAndTheCommittedLevelsAreUpToDate) {
-    for (const char* level : {"level1", "level2", "level3", "level4"}) {
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = "level" + std::to_string(n);
+        const char* level = name.c_str();
         SCOPED_TRACE(level);
         const std::string desc = std::string("assets/levels/") + level + ".json";
         const fs::path a = root_ / (std::string(level) + "_a.json");

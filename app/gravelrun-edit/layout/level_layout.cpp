@@ -72,6 +72,7 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         Take(*track, "length", d.length, error) && Take(*track, "width", d.width, error) &&
         Take(*track, "railHeight", d.railHeight, error) &&
         Take(*track, "fenceHeight", d.fenceHeight, error) &&
+        Take(*track, "railFoot", d.railFoot, error) &&
         Take(*track, "sampleStep", d.sampleStep, error) && Take(*track, "grade", d.grade, error) &&
         Take(*track, "hillHeight", d.hillHeight, error) &&
         Take(*track, "hillWavelength", d.hillWavelength, error) &&
@@ -218,6 +219,15 @@ float HeightAt(const std::vector<engine::Vector3>& centre, float distance) {
     return centre[i].y + (centre[i + 1].y - centre[i].y) * t;
 }
 
+float XAt(const std::vector<engine::Vector3>& centre, float distance) {
+    if (centre.size() < 2) return 0;
+    const float step = (centre.back().z - centre.front().z) / static_cast<float>(centre.size() - 1);
+    const float u = std::clamp(distance / step, 0.0f, static_cast<float>(centre.size() - 1));
+    const size_t i = std::min(static_cast<size_t>(u), centre.size() - 2);
+    const float t = u - static_cast<float>(i);
+    return centre[i].x + (centre[i + 1].x - centre[i].x) * t;
+}
+
 }  // namespace
 
 bool InSight(const LevelDescription& d, const std::vector<engine::Vector3>& centre,
@@ -271,6 +281,8 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
         if (k == ObstacleKind::Rock && rocks++ < d.lineRocks) {
             p.lateral = static_cast<float>(rng.Range(-0.6, 0.6));
             p.onLine = true;
+            // The first straight ahead of the start, where the track has already swung aside.
+            if (rocks == 1) p.lateral = std::clamp(-XAt(centre, p.distance), -reach, reach);
         }
         out.push_back(p);
         // A chain: each trampoline throws the rider onto the next.

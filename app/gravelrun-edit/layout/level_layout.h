@@ -36,6 +36,7 @@ struct LevelDescription {
     std::string theme;
     float length = 0, width = 0, railHeight = 0, sampleStep = 0;
     float fenceHeight = 0;  // the rails' unseen collider above what is drawn
+    float railFoot = 0;     // the radius of the rounded foot of the rails' collider
     float grade = 0;        // average fall per metre
     float hillHeight = 0;   // amplitude of the hills and dips
     float hillWavelength = 0;
@@ -50,8 +51,8 @@ struct LevelDescription {
     float minGap = 0;
     float edgeMargin = 0;     // obstacles keep this far from the rails
     float sightDistance = 0;  // how far ahead a solid obstacle shows over a crest
-    // Rocks on the racing line (the first of them the first obstacle, in the way of a rider who
-    // holds straight from the start); they never pair.
+    // Rocks on the racing line (the first of them the first obstacle, straight ahead of the start
+    // where a rider who holds straight goes, wherever the track has swung); they never pair.
     int lineRocks = 0;
     // Trampolines come in chains of this many, `chainGap` apart (1: one at a time).
     int chain = 1;
