@@ -147,7 +147,7 @@ std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRa
     const float maxRise = static_cast<float>(std::tan(d.maxSlope * kPi / 180.0)) * step;
     // Straight and level-headed at both ends: the start view and the finish want them.
     auto taperAt = [&](float s) {
-        return SmoothStep(0, d.startStraight, s) *
+        return SmoothStep(d.startStraight, 2 * d.startStraight, s) *
                (1 - SmoothStep(curvedEnd - d.startStraight, curvedEnd, s));
     };
     auto hills = [&](float at) {
@@ -219,15 +219,6 @@ float HeightAt(const std::vector<engine::Vector3>& centre, float distance) {
     return centre[i].y + (centre[i + 1].y - centre[i].y) * t;
 }
 
-float XAt(const std::vector<engine::Vector3>& centre, float distance) {
-    if (centre.size() < 2) return 0;
-    const float step = (centre.back().z - centre.front().z) / static_cast<float>(centre.size() - 1);
-    const float u = std::clamp(distance / step, 0.0f, static_cast<float>(centre.size() - 1));
-    const size_t i = std::min(static_cast<size_t>(u), centre.size() - 2);
-    const float t = u - static_cast<float>(i);
-    return centre[i].x + (centre[i + 1].x - centre[i].x) * t;
-}
-
 }  // namespace
 
 bool InSight(const LevelDescription& d, const std::vector<engine::Vector3>& centre,
@@ -246,11 +237,18 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
                                       const std::vector<engine::Vector3>& centre,
                                       std::vector<ObstacleKind> order, LayoutRandom& rng) {
     std::vector<Placement> out;
-    // The first line rock opens the racing stretch: it meets whoever holds straight from the start.
+    // The first line rock stands at the end of the start straight, dead ahead: whoever holds
+    // straight from the start meets it within a few seconds.
+    int rocks = 0;
     if (d.lineRocks > 0)
         if (auto rock = std::find(order.begin(), order.end(), ObstacleKind::Rock);
-            rock != order.end())
-            std::rotate(order.begin(), rock, rock + 1);
+            rock != order.end()) {
+            order.erase(rock);
+            Placement p{ObstacleKind::Rock, d.startStraight, 0};
+            p.onLine = true;
+            out.push_back(p);
+            rocks = 1;
+        }
     const float racingEnd = d.length - d.finishLine - d.landingClearance;
     auto span = [&](ObstacleKind k) {
         return k == ObstacleKind::Trampoline ? d.chainGap * static_cast<float>(d.chain - 1) : 0.0f;
@@ -265,11 +263,8 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
     const float squeeze = needed > room && needed > 0 ? room / needed : 1.0f;
     const float reach = d.width * 0.5f - d.edgeMargin;
     float at = d.obstacleStart;
-    int rocks = 0;
-    bool first = true;
     for (ObstacleKind k : order) {
-        const float jitter = first ? 0.0f : static_cast<float>(rng.Range(0, slack));
-        first = false;
+        const float jitter = static_cast<float>(rng.Range(0, slack));
         Placement p{k, at + jitter, 0};
         // A solid one hidden behind a crest moves on until a rider can see it coming.
         if (KindInfo(k).blocksLanes)
@@ -281,8 +276,6 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
         if (k == ObstacleKind::Rock && rocks++ < d.lineRocks) {
             p.lateral = static_cast<float>(rng.Range(-0.6, 0.6));
             p.onLine = true;
-            // The first straight ahead of the start, where the track has already swung aside.
-            if (rocks == 1) p.lateral = std::clamp(-XAt(centre, p.distance), -reach, reach);
         }
         out.push_back(p);
         // A chain: each trampoline throws the rider onto the next.
@@ -372,7 +365,7 @@ float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obsta
 
 std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
                                    const std::vector<Placement>& obstacles, float finishDistance) {
-    // Where the lanes must swing: solid obstacles, those a few metres apart (a gate) as one.
+    // Where the lanes must swing: solid obstacles, those within a few metres (a gate) as one.
     struct Swing {
         float distance, window;
     };
@@ -384,7 +377,7 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
     std::vector<Swing> swings;
     for (size_t i = 0; i < solid.size();) {
         size_t j = i;
-        while (j + 1 < solid.size() && solid[j + 1] - solid[j] < 10) ++j;
+        while (j + 1 < solid.size() && solid[j + 1] - solid[i] < 10) ++j;
         const float from = solid[i], to = solid[j];
         swings.push_back({(from + to) * 0.5f, (to - from) * 0.5f + 3});
         i = j + 1;

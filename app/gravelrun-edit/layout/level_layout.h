@@ -51,8 +51,8 @@ struct LevelDescription {
     float minGap = 0;
     float edgeMargin = 0;     // obstacles keep this far from the rails
     float sightDistance = 0;  // how far ahead a solid obstacle shows over a crest
-    // Rocks on the racing line (the first of them the first obstacle, straight ahead of the start
-    // where a rider who holds straight goes, wherever the track has swung); they never pair.
+    // Rocks on the racing line (the first of them at the end of the start straight, dead ahead,
+    // where a rider who holds straight goes); they never pair.
     int lineRocks = 0;
     // Trampolines come in chains of this many, `chainGap` apart (1: one at a time).
     int chain = 1;
@@ -127,14 +127,14 @@ struct LevelLayout {
 LevelLayout BuildLayout(const LevelDescription& d);
 
 // The track's centre line: sampled every `sampleStep`, swinging sideways and rolling over hills,
-// straight and level-headed at both ends, never steeper than `maxSlope`.
+// straight along +z for `startStraight` and into the finish, never steeper than `maxSlope`.
 std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRandom& rng);
 // Every obstacle the description counts, in a shuffled order that never puts a third of a kind
 // in a row while another kind is left.
 std::vector<ObstacleKind> ShuffleObstacles(const LevelDescription& d, LayoutRandom& rng);
 // Spreads `order` over the racing stretch, with free track after each for its kind's gap.
 // Trampolines come as chains, and the first `lineRocks` rocks lie on the racing line (the first
-// of them first of all).
+// of them at the end of the start straight).
 // A solid obstacle behind a crest is moved on (up to `minGap`) until it shows `sightDistance`
 // ahead.
 std::vector<Placement> PlaceObstacles(const LevelDescription& d,

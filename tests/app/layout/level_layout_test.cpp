@@ -116,22 +116,21 @@ TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddl
         }
         const float reach = d.width * 0.5f - d.edgeMargin;
         for (const Placement& p : L.obstacles) {
-            EXPECT_GE(p.distance, d.obstacleStart);
+            EXPECT_GE(p.distance, &p == &L.obstacles.front() ? d.startStraight : d.obstacleStart);
             EXPECT_LT(p.distance, L.finishDistance);
             EXPECT_LE(std::fabs(p.lateral), reach + 1e-4f);
             if (KindInfo(p.kind).keepsToMiddle) {
                 EXPECT_LE(std::fabs(p.lateral), 0.5f * reach + 1e-4f);
             }
         }
-        // The first obstacle is a rock straight ahead of the start, where holding straight goes.
+        // The first obstacle is a rock dead ahead at the end of the start straight, where holding
+        // straight goes.
         if (lineRocks > 0) {
             const Placement& first = L.obstacles.front();
             EXPECT_EQ(first.kind, ObstacleKind::Rock);
-            EXPECT_FLOAT_EQ(first.distance, d.obstacleStart);
+            EXPECT_FLOAT_EQ(first.distance, d.startStraight);
             const engine::Vector3 at = L.FrameAt(first.distance, first.lateral).position;
-            if (std::fabs(L.FrameAt(first.distance).position.x) < reach) {
-                EXPECT_NEAR(at.x, 0, 0.5f);
-            }
+            EXPECT_NEAR(at.x, 0, 1e-3f);
         }
         // A chain: trampolines `chainGap` apart on one line.
         if (d.chain > 1) {
@@ -154,21 +153,26 @@ TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundNoth
         const LevelLayout L = BuildLayout(d);
         for (const Placement& o : L.obstacles) {
             if (!KindInfo(o.kind).blocksLanes) continue;
-            // Some point of the lanes is beside it, clear of its side by the lane clearance,
-            // unless the obstacles there leave no such gap.
-            const float free = FreeLateral(d, L.obstacles, o.distance, 3, 0);
-            bool blocked = false;
+            // Some point of the lanes beside it keeps a bot off it (its half width and a bot's
+            // radius from its middle); one standing alone where the track has room, by the whole
+            // lane clearance.
+            bool alone = true;
             for (const Placement& other : L.obstacles)
-                if (KindInfo(other.kind).blocksLanes && std::fabs(other.distance - o.distance) <= 3)
-                    blocked |= std::fabs(free - other.lateral) <
-                               d.halfWidth(other.kind) + d.laneClearance - 1e-3f;
-            if (blocked) continue;
-            bool beside = false;
-            for (const WayPoint& p : L.points)
-                beside |= std::fabs(p.distance - o.distance) < 8 &&
-                          std::fabs(p.lateral - o.lateral) >=
-                              d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
+                alone &= &other == &o || !KindInfo(other.kind).blocksLanes ||
+                         std::fabs(other.distance - o.distance) > 20;
+            bool beside = false, clear = false;
+            for (const WayPoint& p : L.points) {
+                if (std::fabs(p.distance - o.distance) >= 8) continue;
+                const float off = std::fabs(p.lateral - o.lateral);
+                beside |= off >= d.halfWidth(o.kind) + 0.5f;
+                clear |= off >= d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
+            }
             EXPECT_TRUE(beside) << "no lane round the obstacle at " << o.distance;
+            const bool room = std::fabs(FreeLateral(d, {o}, o.distance, 1, 0) - o.lateral) >=
+                              d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
+            if (alone && room) {
+                EXPECT_TRUE(clear) << "a lane scrapes the obstacle at " << o.distance;
+            }
         }
         ASSERT_FALSE(L.line.empty());
         for (size_t i = 0; i < L.line.size(); ++i) {
@@ -214,6 +218,9 @@ TEST(LevelLayoutTest, TrackIsNeverSteeperThanItsLimitAndRunsStraightIntoTheFinis
         for (size_t i = 1; i < L.centre.size(); ++i) {
             const engine::Vector3 a = L.centre[i - 1], b = L.centre[i];
             EXPECT_LE(std::fabs(b.y - a.y), maxGrade * (b.z - a.z) + 1e-4f) << "at " << b.z;
+            if (b.z <= d.startStraight) {
+                EXPECT_EQ(b.x, 0) << "the start straight bends at " << b.z;
+            }
             if (a.z >= d.length - d.finishStraight) {
                 EXPECT_EQ(a.x, b.x) << "bend at " << b.z;
             }
