@@ -107,7 +107,13 @@ void AutopilotInput::Start() {
     // After the movement's listener, as the joystick's own start listener stands.
     OnStartInput.Add(this, &AutopilotInput::StartRace);
     if (DeathSearch* sensor = GetComponentInChildren<DeathSearch>()) {
-        if (_deathLayer.value == 0) _deathLayer = sensor->_deathLayer;
+        if (_deathLayer.value == 0) {
+            _deathLayer = sensor->_deathLayer;
+            // A wall stops a rider rather than throws it, so the crash sensor does not look for
+            // walls; a rider steers round them all the same.
+            const int wall = engine::Runtime::Get().buildSettings().LayerIndex("Wall");
+            if (wall >= 0) _deathLayer.value |= 1u << wall;
+        }
         _sensor = sensor->_deathRayStartPoint;
     }
     _lastPosition = transform()->position();

@@ -26,7 +26,7 @@ class AutopilotInput : public BaseInput {
     // The race start, as the joystick raises it on the first touch.
     brindle::mvvm::Event<> _gameCamera;
     brindle::mvvm::Event<> _hideShop;
-    // The layers it avoids; when empty, those of the rider's crash sensor.
+    // The layers it avoids; when empty, those of the rider's crash sensor and the walls'.
     engine::LayerMask _deathLayer;
     // How far ahead it looks for obstacles, in metres.
     float _lookAhead = 24;

@@ -99,6 +99,7 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         Take(*riders, "pointSpacing", d.pointSpacing, error) &&
         Take(*riders, "forks", d.forks, error) &&
         Take(*riders, "forkOffset", d.forkOffset, error) &&
+        Take(*riders, "laneBias", d.laneBias, error) &&
         Take(*finish, "line", d.finishLine, error) &&
         Take(*finish, "wallDistance", d.wallDistance, error);
     for (const ObstacleKindInfo& kind : kObstacleKinds)
@@ -409,17 +410,19 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
         const Slot& slot = slots[static_cast<size_t>(i)];
         const int first = static_cast<int>(points.size());
         const bool last = i + 1 == n;
+        // A fork splits the lane to either side of the middle, both off the racing line.
+        const float branch = d.laneBias + d.forkOffset;
         const bool fork =
             !last && slot.regular && std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end() &&
-            FreeLateral(d, obstacles, slot.distance, slot.window, -d.forkOffset) == -d.forkOffset &&
-            FreeLateral(d, obstacles, slot.distance, slot.window, d.forkOffset) == d.forkOffset;
+            FreeLateral(d, obstacles, slot.distance, slot.window, -branch) == -branch &&
+            FreeLateral(d, obstacles, slot.distance, slot.window, branch) == branch;
         if (fork) {
-            points.push_back({slot.distance, -d.forkOffset, {}, false});
-            points.push_back({slot.distance, d.forkOffset, {}, false});
+            points.push_back({slot.distance, -branch, {}, false});
+            points.push_back({slot.distance, branch, {}, false});
             groups.push_back({first, first + 1});
         } else {
             points.push_back({slot.distance,
-                              FreeLateral(d, obstacles, slot.distance, slot.window, 0),
+                              FreeLateral(d, obstacles, slot.distance, slot.window, d.laneBias),
                               {},
                               last});
             groups.push_back({first});

@@ -64,6 +64,10 @@ struct LevelDescription {
     float packDistance = 0, playerStart = 0;
     float gridSpacing = 0;    // between the rows of two of the start grid
     float laneClearance = 0;  // bot lanes keep this far from a solid obstacle's side
+    // Bot lanes keep this far to the side of the middle where the track is free, so that the
+    // player on the racing line passes bots rather than runs them down; forks split to
+    // laneBias + forkOffset either side.
+    float laneBias = 0;
     float pointSpacing = 0, forkOffset = 0;
     int forks = 0;
     float finishLine = 0;    // metres before the end of the track
@@ -148,10 +152,10 @@ void PairObstacles(const LevelDescription& d, std::vector<Placement>& obstacles,
 // side of the middle, `gridSpacing` apart, the second of a row half a row on) and the rest spread
 // down the track.
 void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng);
-// The bots' way points to the finish line: one every `pointSpacing` and one beside each solid
-// obstacle, each where the track is free of solid obstacles near it (`laneClearance` from their
-// sides), nearest the middle; at `forks` free slots the path forks to either side and joins again
-// at the next one.
+// The bots' way points to the finish line: one every `pointSpacing` and one beside each cluster of
+// solid obstacles, each where the track is free of solid obstacles near it (`laneClearance` from
+// their sides), nearest `laneBias`; at `forks` free slots the path forks to either side and joins
+// again at the next one.
 std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
                                    const std::vector<Placement>& obstacles, float finishDistance);
 // The lateral nearest `preferred` where a lane of half width `laneClearance` is free of the solid

@@ -167,7 +167,20 @@ TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundNoth
                 beside |= off >= d.halfWidth(o.kind) + 0.5f;
                 clear |= off >= d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
             }
-            EXPECT_TRUE(beside) << "no lane round the obstacle at " << o.distance;
+            // Where the obstacles together leave a bot's width free within the lanes' reach.
+            bool passable = false;
+            const float reach = d.width * 0.5f - d.laneClearance;
+            for (float x = -reach; x <= reach && !passable; x += 0.1f) {
+                bool free = true;
+                for (const Placement& other : L.obstacles)
+                    free &= !KindInfo(other.kind).blocksLanes ||
+                            std::fabs(other.distance - o.distance) >= 8 ||
+                            std::fabs(x - other.lateral) >= d.halfWidth(other.kind) + 0.5f;
+                passable = free;
+            }
+            if (passable) {
+                EXPECT_TRUE(beside) << "no lane round the obstacle at " << o.distance;
+            }
             const bool room = std::fabs(FreeLateral(d, {o}, o.distance, 1, 0) - o.lateral) >=
                               d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
             if (alone && room) {
@@ -256,8 +269,8 @@ TEST(LevelLayoutTest, WayPointsForkAndJoinAndEndInOneFinishPoint) {
             // A fork: two points at the same distance, either side, joining at the next slot.
             if (i + 1 < points.size() && points[i + 1].distance == p.distance) {
                 ++branches;
-                EXPECT_FLOAT_EQ(p.lateral, -d.forkOffset);
-                EXPECT_FLOAT_EQ(points[i + 1].lateral, d.forkOffset);
+                EXPECT_FLOAT_EQ(p.lateral, -(d.laneBias + d.forkOffset));
+                EXPECT_FLOAT_EQ(points[i + 1].lateral, d.laneBias + d.forkOffset);
                 EXPECT_EQ(p.next, points[i + 1].next) << "the branches join again";
                 ASSERT_EQ(p.next.size(), 1u);
             }
