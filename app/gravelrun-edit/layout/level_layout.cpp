@@ -434,13 +434,38 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
     return points;
 }
 
-std::vector<WayPoint> LayRacingLine(const LevelDescription& d, float finishDistance) {
-    std::vector<WayPoint> line;
+std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
+                                    const std::vector<Placement>& obstacles, float finishDistance) {
+    // A wall across half the road is passed at its nearer end, as anyone would: it holds a rider
+    // that meets it rather than throwing it. Rocks stay on the line.
+    struct Pass {
+        float distance, lateral;
+    };
+    std::vector<Pass> passes;
+    const float edge = d.width * 0.5f - 1.0f;
+    for (const Placement& o : obstacles) {
+        if (o.kind != ObstacleKind::Wall || o.distance >= finishDistance) continue;
+        const float half = d.halfWidth(o.kind) + 1.5f;
+        const float left = std::max(o.lateral - half, -edge),
+                    right = std::min(o.lateral + half, edge);
+        passes.push_back({o.distance, std::fabs(left) <= std::fabs(right) ? left : right});
+    }
+    std::vector<Pass> stops;
     const int count = std::max(2, static_cast<int>(finishDistance / d.pointSpacing));
     for (int i = 0; i < count; ++i) {
         const float s = finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
-        line.push_back({s, 0, {}, i + 1 == count});
-        if (i + 1 < count) line.back().next = {i + 1};
+        bool near = false;
+        for (const Pass& p : passes) near |= std::fabs(p.distance - s) < 10;
+        if (!near || i + 1 == count) stops.push_back({s, 0});
+    }
+    stops.insert(stops.end(), passes.begin(), passes.end());
+    std::sort(stops.begin(), stops.end(),
+              [](const Pass& a, const Pass& b) { return a.distance < b.distance; });
+    std::vector<WayPoint> line;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const bool last = i + 1 == stops.size();
+        line.push_back({stops[i].distance, stops[i].lateral, {}, last});
+        if (!last) line.back().next = {static_cast<int>(i) + 1};
     }
     return line;
 }
@@ -470,7 +495,7 @@ LevelLayout BuildLayout(const LevelDescription& d) {
     out.wallDistance = out.finishDistance + d.wallDistance;
     PlaceRiders(d, out, rng);
     out.points = LayWayPoints(d, out.obstacles, out.finishDistance);
-    out.line = LayRacingLine(d, out.finishDistance);
+    out.line = LayRacingLine(d, out.obstacles, out.finishDistance);
     return out;
 }
 

@@ -119,7 +119,7 @@ struct LevelLayout {
     std::vector<Spot> bots;
     Spot player;
     std::vector<WayPoint> points;  // the bots' lanes
-    std::vector<WayPoint> line;    // the racing line: down the middle, dodging nothing
+    std::vector<WayPoint> line;    // the racing line: down the middle, round walls only
     float finishDistance = 0, wallDistance = 0;
 
     // Position and axes at a distance along the track (clamped to it).
@@ -166,7 +166,8 @@ float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obsta
 // component, from the root's side) in its "objects".
 float TemplateHalfWidth(const nlohmann::json& objects);
 // The racing line: a chain of points down the middle to the finish line, one every
-// `pointSpacing`, that goes round nothing.
-std::vector<WayPoint> LayRacingLine(const LevelDescription& d, float finishDistance);
+// `pointSpacing`, that goes round nothing but the walls (passed at their nearer end).
+std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
+                                    const std::vector<Placement>& obstacles, float finishDistance);
 
 }  // namespace gravelrun::edit

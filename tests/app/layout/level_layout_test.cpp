@@ -147,7 +147,7 @@ TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddl
     }
 }
 
-TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundNothing) {
+TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundWallsOnly) {
     for (const LevelDescription& d : Descriptions()) {
         SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
         const LevelLayout L = BuildLayout(d);
@@ -189,7 +189,17 @@ TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundNoth
         }
         ASSERT_FALSE(L.line.empty());
         for (size_t i = 0; i < L.line.size(); ++i) {
-            EXPECT_EQ(L.line[i].lateral, 0);
+            // Down the middle but beside each wall: it holds a rider, a rock throws one.
+            bool atWall = false;
+            for (const Placement& o : L.obstacles)
+                if (o.kind == ObstacleKind::Wall && o.distance == L.line[i].distance) {
+                    atWall = true;
+                    EXPECT_GE(std::fabs(L.line[i].lateral - o.lateral), d.halfWidth(o.kind) + 1)
+                        << "the line runs into the wall at " << o.distance;
+                }
+            if (!atWall) {
+                EXPECT_EQ(L.line[i].lateral, 0);
+            }
             EXPECT_EQ(L.line[i].finish, i + 1 == L.line.size());
             if (i + 1 < L.line.size()) {
                 EXPECT_EQ(L.line[i].next, std::vector<int>{int(i) + 1});
