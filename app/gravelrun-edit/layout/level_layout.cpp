@@ -401,9 +401,23 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
     std::sort(slots.begin(), slots.end(),
               [](const Slot& a, const Slot& b) { return a.distance < b.distance; });
 
-    std::vector<int> forkAt;
+    // Forks at evenly spread regular slots, each moved on to the next slot where both branches
+    // are free of solid obstacles.
     const int n = static_cast<int>(slots.size());
-    for (int f = 0; f < d.forks; ++f) forkAt.push_back(2 + (n - 4) * (f + 1) / (d.forks + 1));
+    const float branch = d.laneBias + d.forkOffset;
+    auto forkable = [&](int i) {
+        const Slot& slot = slots[static_cast<size_t>(i)];
+        return i + 1 < n && slot.regular &&
+               FreeLateral(d, obstacles, slot.distance, slot.window, -branch) == -branch &&
+               FreeLateral(d, obstacles, slot.distance, slot.window, branch) == branch;
+    };
+    std::vector<int> forkAt;
+    for (int f = 0; f < d.forks; ++f) {
+        int i =
+            std::max(2 + (n - 4) * (f + 1) / (d.forks + 1), forkAt.empty() ? 0 : forkAt.back() + 2);
+        while (i + 1 < n && !forkable(i)) ++i;
+        if (i + 1 < n) forkAt.push_back(i);
+    }
     std::vector<WayPoint> points;
     std::vector<std::vector<int>> groups;
     for (int i = 0; i < n; ++i) {
@@ -411,11 +425,7 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
         const int first = static_cast<int>(points.size());
         const bool last = i + 1 == n;
         // A fork splits the lane to either side of the middle, both off the racing line.
-        const float branch = d.laneBias + d.forkOffset;
-        const bool fork =
-            !last && slot.regular && std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end() &&
-            FreeLateral(d, obstacles, slot.distance, slot.window, -branch) == -branch &&
-            FreeLateral(d, obstacles, slot.distance, slot.window, branch) == branch;
+        const bool fork = std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end();
         if (fork) {
             points.push_back({slot.distance, -branch, {}, false});
             points.push_back({slot.distance, branch, {}, false});
