@@ -134,8 +134,11 @@ int main(int argc, char** argv) {
     config.assetsRoot = AssetsDirectory(options);
     config.dataDir = dataDir;
     config.headless = headless;
-    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock.
-    config.fixedFrameStep = headless ? 1.0f / static_cast<float>(options.fps) : 0.0f;
+    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock; a
+    // recording that holds its frames' steps runs on them, windowed or not.
+    const bool replaySteps = gravelrun::HoldsSteps(recordedInput);
+    config.fixedFrameStep =
+        headless && !replaySteps ? 1.0f / static_cast<float>(options.fps) : 0.0f;
 
     int status = 0;
     {
@@ -217,8 +220,10 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (player) player->BeforeFrame(frames);
-                runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
-                recorder.AfterFrame(frames);
+                float step = presentation->windowed() ? clock.Tick() : config.fixedFrameStep;
+                if (replaySteps) step = player->step();
+                runtime.Frame(step);
+                recorder.AfterFrame(frames, step);
                 session.AfterFrame();
                 ++frames;
             }
