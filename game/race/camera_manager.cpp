@@ -7,9 +7,11 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "packages/virtual_camera.h"
 #include "engine/render/camera.h"
+#include "game/race/character.h"
+#include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
+#include "packages/virtual_camera.h"
 
 namespace gravelrun {
 
@@ -59,6 +61,10 @@ void CameraManager::StartCamera() {
 
 void CameraManager::GameCamera() {
     SetPriorities(10, 20, 10);
+    if (engine::packages::VirtualCamera* end = _end.get())
+        if (engine::Transform* rider = end->follow())
+            _body =
+                engine::Ref<Ragdoll>(rider->sceneObject()->GetComponentInChildren<Ragdoll>(true));
     const int milliseconds = static_cast<int>(_timeBeforeActiveRender * 1000.0f);
     // The level may be gone by the time the task runs: it reaches the manager by handle.
     engine::Ref<CameraManager> self(this);
@@ -70,8 +76,24 @@ void CameraManager::GameCamera() {
 }
 
 void CameraManager::EndCamera() {
+    FrameThrownBody();
     SetPriorities(10, 10, 20);
     if (engine::Camera* c = _camera.get()) c->set_cullingMask(_staticRenderMask);
+}
+
+void CameraManager::FrameThrownBody() {
+    engine::packages::VirtualCamera* end = _end.get();
+    Ragdoll* body = _body.get();
+    Character* rider = body ? body->Owner() : nullptr;
+    if (!end || !rider || !rider->WasLose() || body->_ragdollParts.empty()) return;
+    RagdollPart* core = body->_ragdollParts.front().get();  // the pelvis, first in the tree
+    if (!core) return;
+    // The body tumbles, so the view keeps the side it had on the rider, in world axes.
+    const engine::Quaternion heading = engine::Euler({0, rider->transform()->eulerAngles().y, 0});
+    end->set_followOffset(heading * end->followOffset());
+    end->_bindingMode = engine::packages::FollowBinding::WorldSpace;
+    end->_follow = engine::Ref<engine::Transform>(core->transform());
+    end->_lookAt = engine::Ref<engine::Transform>(core->transform());
 }
 
 void CameraManager::Update() {

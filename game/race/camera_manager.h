@@ -1,7 +1,8 @@
 #pragma once
 // The race's camera director: picks the start, race and end views of the virtual cameras by
 // priority as the race's events fire, switches the real camera's culling mask, swings the race
-// view sideways with the player's steering, and flies the view up on a trampoline launch.
+// view sideways with the player's steering, and flies the view up on a trampoline launch. After a
+// crash the end view frames the thrown body, not the empty bike.
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
@@ -17,6 +18,8 @@ class VirtualCamera;
 }  // namespace engine
 
 namespace gravelrun {
+
+class Ragdoll;
 
 class CameraManager : public engine::Component {
   public:
@@ -65,9 +68,12 @@ class CameraManager : public engine::Component {
     engine::Routine CameraForce();
     void SetFollowY(float y);
     void SetFieldOfView(float fov);
+    void FrameThrownBody();
 
     bool _listening = false;
     bool _flightHandleSet = false;
+    // The followed rider's body, found while it still rides (a crash takes it off the rider).
+    engine::Ref<Ragdoll> _body;
 };
 
 }  // namespace gravelrun
