@@ -34,6 +34,7 @@ void CameraManager::OnEnable() {
     _startCamera.Invoked().Add(this, &CameraManager::StartCamera);
     _gameCamera.Invoked().Add(this, &CameraManager::GameCamera);
     _endCamera.Invoked().Add(this, &CameraManager::EndCamera);
+    RaceCues::Raised().Add(this, &CameraManager::OnCue);
     _listening = true;
     _startCamera.Invoke();
 }
@@ -46,6 +47,11 @@ void CameraManager::OnDisable() {
     _startCamera.Invoked().Remove(this, &CameraManager::StartCamera);
     _gameCamera.Invoked().Remove(this, &CameraManager::GameCamera);
     _endCamera.Invoked().Remove(this, &CameraManager::EndCamera);
+    RaceCues::Raised().Remove(this, &CameraManager::OnCue);
+}
+
+void CameraManager::OnCue(RaceCue cue) {
+    if (cue == RaceCue::WallHit && _wallShakeTime > 0) _wallShakeAt = 0;
 }
 
 void CameraManager::SetPriorities(int start, int game, int end) {
@@ -103,7 +109,19 @@ void CameraManager::Update() {
     const float k = std::clamp(engine::Time::deltaTime() * _xSpeed, 0.0f, 1.0f);
     const float c = static_cast<float>(_cameraX.Value());
     engine::Vector3 offset = follow->followOffset();
+    offset.x -= _wallShakeOffset;
     offset.x += (-c - offset.x) * k;
+    _wallShakeOffset = 0;
+    if (_wallShakeAt >= 0) {
+        _wallShakeAt += engine::Time::deltaTime();
+        if (_wallShakeAt < _wallShakeTime)
+            _wallShakeOffset =
+                _wallShakePower *
+                std::clamp(_wallShakeCurve.Evaluate(_wallShakeAt / _wallShakeTime), -1.0f, 1.0f);
+        else
+            _wallShakeAt = -1;
+    }
+    offset.x += _wallShakeOffset;
     // The camera comes closer while the player steers.
     offset.z += (_startX + std::fabs(c / 10) - offset.z) * k;
     follow->set_followOffset(offset);

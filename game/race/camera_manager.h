@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/physics/character_controller.h"
+#include "game/race/race_cues.h"
 #include "mvvm/member_references.h"
 
 namespace engine {
@@ -28,6 +29,10 @@ class CameraManager : public engine::Component {
     engine::AnimationCurve _cameraForceCurve;
     engine::AnimationCurve _shakeCurve;
     float _shakePower = 0;
+    // A wall hit shakes the race view sideways by the curve (-1..1) times the power for the time.
+    engine::AnimationCurve _wallShakeCurve;
+    float _wallShakePower = 0;
+    float _wallShakeTime = 0;
     engine::AnimationCurve _lookUpperCurve;
     float _lookUpperPower = 0;
     float _maxFOV = 0;
@@ -69,11 +74,16 @@ class CameraManager : public engine::Component {
     void SetFollowY(float y);
     void SetFieldOfView(float fov);
     void FrameThrownBody();
+    void OnCue(RaceCue cue);
 
     bool _listening = false;
     bool _flightHandleSet = false;
     // The followed rider's body, found while it still rides (a crash takes it off the rider).
     engine::Ref<Ragdoll> _body;
+    // Where the wall shake is: -1 when none runs; the sideways offset it added last frame, taken
+    // off again before anything else moves the view, so it leaves no drift behind.
+    float _wallShakeAt = -1;
+    float _wallShakeOffset = 0;
 };
 
 }  // namespace gravelrun

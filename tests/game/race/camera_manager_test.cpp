@@ -1,9 +1,13 @@
 // The race camera: views by priority, the culling mask switched at once or by a delayed task,
 // the sideways swing, and the flight routine's phases and waits around a real controller.
 #include "game/race/camera_manager.h"
-#include "packages/virtual_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "game/race/race_module_finish.h"
+#include "packages/virtual_camera.h"
 #include "race_fixture.h"
 
 namespace race_test {
@@ -121,6 +125,33 @@ TEST_F(CameraManagerTest, SteeringSwingsTheRaceViewAndItComesBackWithoutSteering
     EXPECT_NEAR(game->followOffset().x, 0, 1e-3);
     EXPECT_NEAR(game->followOffset().z, -9, 1e-3);
     EXPECT_NEAR(game->trackedObjectOffset().x, 0, 1e-3);
+}
+
+// A wall hit shakes the race view sideways for its time, also while steering, and leaves the
+// view where the steering alone puts it.
+TEST_F(CameraManagerTest, AWallHitShakesTheRaceViewAndLeavesNoDrift) {
+    manager->_wallShakeCurve = AnimationCurve::Linear(0, 1, 1, 1);
+    manager->_wallShakePower = 0.4f;
+    manager->_wallShakeTime = 0.3f;
+    auto* cameraX = Member<mvvm::DoubleProperty>("cameraX");
+    cameraX->SetValue(2);
+    harness->Step(10);
+    const float x0 = game->followOffset().x;
+    RaceCues::Raise(RaceCue::WallHit);
+    RaceCues::Raise(RaceCue::Gravel);  // other cues do not shake
+    float largest = 0;
+    float unshaken = x0;
+    const float k = 0.02f * manager->_xSpeed;  // the frame step times the swing's speed
+    for (int i = 0; i < 60; ++i) {
+        harness->Step(1);
+        unshaken += (-2 - unshaken) * k;
+        largest = std::max(largest, std::fabs(game->followOffset().x - unshaken));
+    }
+    EXPECT_NEAR(largest, 0.4f, 0.02f);
+    EXPECT_NEAR(game->followOffset().x, unshaken, 1e-4f);
+    cameraX->SetValue(0);
+    harness->StepSeconds(5);
+    EXPECT_NEAR(game->followOffset().x, 0, 1e-3);
 }
 
 TEST_F(CameraManagerTest, AFlightWidensAndLiftsWaitsForTheLandingShakesAndReturns) {

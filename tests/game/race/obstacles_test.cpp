@@ -173,6 +173,40 @@ TEST_F(RaceTest, WallHoldsTheRidersPushBackwardsWhileItStaysInside) {
     EXPECT_LT(player.position().z, 6.5f);
 }
 
+// Held at a wall, the player feels it once per hit (a pulse and the wall's sound cue, which the
+// camera shakes to) and a half steer takes it off the wall's end and on past it.
+TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
+    Ground();
+    Haptics(true);
+    SceneObject* wall = SceneObject::Create("Wall");
+    SceneObject* volume = Box("WallTrigger", {0, 1, 4}, {6, 2, 1}, 0, true);
+    volume->SetParent(wall);
+    auto* w = wall->AddComponent<Wall>();
+    w->_trigger = Ref<CollidableObject>(volume->AddComponent<CollidableObject>());
+    int thuds = 0;
+    const ListenerToken token = RaceCues::Raised().Add([&](RaceCue cue) {
+        if (cue == RaceCue::WallHit) ++thuds;
+    });
+    MakeRider("Bot", {-8, 0.95f, 3}, false);  // a bot in a wall gives no feedback
+    Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
+    harness->Step(1);
+    player.character->SetCurrentSpeed(8);
+    player.movement->_accelerationTime = 1000;
+    player.script()->holding = true;
+    harness->Step(100);  // pinned: pushed back each time it rides in
+    EXPECT_LT(player.position().z, 4.5f);
+    EXPECT_GE(thuds, 1);
+    EXPECT_EQ(Pulses(), thuds);
+    player.script()->h = 0.5f;  // a second of half steer turns it 45 degrees, then straight on
+    harness->Step(50);
+    player.script()->h = 0;
+    ASSERT_TRUE(harness->StepUntil([&] { return player.position().z > 8; }, 400))
+        << player.position().x << " " << player.position().z;
+    EXPECT_FALSE(player.character->WasLose());
+    EXPECT_EQ(Pulses(), thuds);
+    RaceCues::Raised().Remove(token);
+}
+
 TEST_F(RaceTest, GravelGivesAtMostFourPulsesInTwoSecondsAndOnlyToThePlayer) {
     Ground();
     Haptics(true);

@@ -32,6 +32,7 @@
 #include "game/race/joy_input.h"
 #include "game/race/obstacles.h"
 #include "game/race/player_movement.h"
+#include "game/race/race_cues.h"
 #include "game/race/race_module.h"
 #include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
