@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "game/race/character.h"
 #include "game/race/ragdoll.h"
@@ -26,6 +27,12 @@ float Clamped(const engine::AnimationCurve& curve, float t) {
 void CameraManager::OnEnable() {
     _follow = _game;
     _aim = _game;
+    if (engine::packages::VirtualCamera* game = _game.get();
+        game && _portraitFieldOfView > 0 && engine::Screen::height() > engine::Screen::width()) {
+        game->set_followOffset(_portraitFollowOffset);
+        game->set_trackedObjectOffset(_portraitTrackedOffset);
+        game->set_fieldOfView(_portraitFieldOfView);
+    }
     if (engine::packages::VirtualCamera* game = _game.get()) {
         _startX = game->followOffset().z;
         _minFOV = game->fieldOfView();

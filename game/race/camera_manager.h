@@ -49,6 +49,11 @@ class CameraManager : public engine::Component {
     brindle::mvvm::Event<> _endCamera;
     engine::Ref<engine::packages::VirtualCamera> _end;
     float _timeBeforeActiveRender = 0;
+    // A screen taller than wide sees little to the sides and much sky: the race view goes higher
+    // and aims further down the road, with a wider lens. Unused when the field of view is 0.
+    engine::Vector3 _portraitFollowOffset{0};
+    engine::Vector3 _portraitTrackedOffset{0};
+    float _portraitFieldOfView = 0;
     // The race view's follow settings (its follow offset) and aim settings (its tracked-object
     // offset); both live on the virtual camera itself.
     engine::Ref<engine::packages::VirtualCamera> _follow;
