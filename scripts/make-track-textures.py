@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the road textures of the environments (assets/textures/road_*.png).
+"""Draws the road textures of the environments (assets/textures/road_*.png) and the soft shadow.
 
 The track mesh maps u across the road (0 at the left edge, 1 at the right) and v along it in
 metres; the road materials repeat a texture every few metres along (their _BaseMapTiling). Each
 texture has wheel ruts, edge lines, centre dashes, cross bands and loose stones, so that the
-ground visibly rushes past at speed. Seeded: the same texture every run, byte for byte.
+ground visibly rushes past at speed. The shadow (shadow_blob.png) is a black disc whose alpha
+falls off smoothly to its rim, laid under riders and obstacles. Seeded: the same textures every
+run, byte for byte.
 usage: make-track-textures.py [--out FOLDER]
 """
 import argparse
@@ -25,19 +27,20 @@ ENVIRONMENTS = {
 
 
 def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b) tuples, top row first."""
+    """pixels: rows of (r, g, b) or (r, g, b, a) tuples, top row first."""
+    channels = len(pixels[0][0])
     raw = bytearray()
     for row in pixels:
         raw.append(0)
-        for r, g, b in row:
-            raw += bytes((r, g, b))
+        for px in row:
+            raw += bytes(px)
 
     def chunk(kind, body):
         data = kind + body
         return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2 if channels == 3 else 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -114,6 +117,23 @@ def draw(env):
     return [[tuple(int(round(max(0, min(255, c)))) for c in px) for px in row] for row in rows]
 
 
+SHADOW_SIZE = 64
+SHADOW_ALPHA = 0.7  # at the centre
+
+
+def shadow():
+    rows = []
+    for py in range(SHADOW_SIZE):
+        row = []
+        for px in range(SHADOW_SIZE):
+            d = math.hypot((px + 0.5) / SHADOW_SIZE * 2 - 1, (py + 0.5) / SHADOW_SIZE * 2 - 1)
+            t = max(0.0, 1 - d)
+            a = SHADOW_ALPHA * t * t * (3 - 2 * t)  # smooth to nothing at the rim
+            row.append((0, 0, 0, int(round(255 * a))))
+        rows.append(row)
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -123,6 +143,8 @@ def main():
     for name, env in sorted(ENVIRONMENTS.items()):
         write_png(os.path.join(args.out, name), SIZE, SIZE, draw(env))
         print(name)
+    write_png(os.path.join(args.out, "shadow_blob.png"), SHADOW_SIZE, SHADOW_SIZE, shadow())
+    print("shadow_blob.png")
 
 
 if __name__ == "__main__":

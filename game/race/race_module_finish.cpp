@@ -1,4 +1,5 @@
 #include "game/race/race_module_finish.h"
+#include "game/race/blob_shadow.h"
 
 #include <string>
 
@@ -135,6 +136,14 @@ void RegisterFinishTypes(engine::TypeRegistry& reg) {
         .Field("_crown", &Crown::_crown)
         .Field("_rotateDirection", &Crown::_rotateDirection)
         .Field("_rotationSpeed", &Crown::_rotationSpeed);
+    reg.Register<BlobShadow, Component>(Name("BlobShadow"), kGameAssembly)
+        .Field("_target", &BlobShadow::_target)
+        .Field("_groundMask", &BlobShadow::_groundMask)
+        .Field("_size", &BlobShadow::_size)
+        .Field("_maxHeight", &BlobShadow::_maxHeight)
+        .Field("_minScale", &BlobShadow::_minScale)
+        .Field("_lift", &BlobShadow::_lift)
+        .Field("_followTarget", &BlobShadow::_followTarget);
     reg.Register<EnemySpeedSetUp, Component>(Name("EnemySpeedSetUp"), kGameAssembly)
         .Field("_speedSetUp", &EnemySpeedSetUp::_speedSetUp)
         .Field("_level", &EnemySpeedSetUp::_level)

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_builder.h"
+#include "engine/render/renderer.h"
 #include "race_fixture.h"
 
 namespace race_test {
@@ -205,6 +206,46 @@ TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
     EXPECT_FALSE(player.character->WasLose());
     EXPECT_EQ(Pulses(), thuds);
     RaceCues::Raised().Remove(token);
+}
+
+// A blob shadow lies on the ground below its caster, on the slope, smaller the higher the caster
+// is, and is not drawn above its height limit; headless runs, which draw nothing, skip it.
+TEST_F(RaceTest, ABlobShadowLiesOnTheGroundBelowAndShrinksAsItsCasterRises) {
+    SceneObject* slope = Box("Slope", {0, -0.5f, 0}, {20, 1, 20}, kGroundLayer);
+    slope->transform()->set_rotation(Euler(10, 0, 0));  // downhill along +z
+    SceneObject* caster = SceneObject::Create("Caster");
+    caster->transform()->set_position({0, 1, 0});
+    SceneObject* shadowObject = SceneObject::CreateChild("Shadow", caster);
+    shadowObject->AddComponent<MeshFilter>()->_shape = MeshShape::Plane;
+    auto* renderer = shadowObject->AddComponent<MeshRenderer>();
+    auto* shadow = shadowObject->AddComponent<BlobShadow>();
+    shadow->_groundMask = Mask(kGroundLayer);
+    shadow->_size = 2;
+    shadow->_maxHeight = 5;
+    shadow->_minScale = 0.5f;
+    harness->Step(2);
+    EXPECT_FALSE(shadow->enabled());  // headless: nothing to draw
+    const Vector3 slopeUp = Euler(10, 0, 0) * vec::up;
+    float lastScale = 10;
+    for (float y : {1.0f, 2.5f, 4.0f}) {
+        caster->transform()->set_position({1, y, 2});
+        shadow->Place();
+        const Transform* t = shadowObject->transform();
+        EXPECT_TRUE(renderer->enabled()) << y;
+        // On the slope's surface under the caster, lying along it.
+        EXPECT_NEAR(glm::dot(t->position() - Vector3(0, 0, 0), slopeUp), 0.03f, 0.01f) << y;
+        EXPECT_NEAR(t->position().x, 1, 0.01f);
+        EXPECT_GT(glm::dot(t->up(), slopeUp), 0.999f) << y;
+        EXPECT_LT(t->lossyScale().x, lastScale) << y;
+        EXPECT_GT(t->lossyScale().x, 2 * 0.5f) << y;
+        lastScale = t->lossyScale().x;
+    }
+    caster->transform()->set_position({1, 7, 2});
+    shadow->Place();
+    EXPECT_FALSE(renderer->enabled());
+    caster->transform()->set_position({1, 1, 2});
+    shadow->Place();
+    EXPECT_TRUE(renderer->enabled());
 }
 
 TEST_F(RaceTest, GravelGivesAtMostFourPulsesInTwoSecondsAndOnlyToThePlayer) {

@@ -24,6 +24,7 @@
 #include "engine/render/particle_system.h"
 #include "game/race/award.h"
 #include "game/race/base_input.h"
+#include "game/race/blob_shadow.h"
 #include "game/race/bot_input.h"
 #include "game/race/character.h"
 #include "game/race/collidable_object.h"
