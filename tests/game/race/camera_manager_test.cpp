@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "game/race/race_module_finish.h"
 #include "packages/virtual_camera.h"
@@ -152,6 +153,37 @@ TEST_F(CameraManagerTest, AWallHitShakesTheRaceViewAndLeavesNoDrift) {
     cameraX->SetValue(0);
     harness->StepSeconds(5);
     EXPECT_NEAR(game->followOffset().x, 0, 1e-3);
+}
+
+// A portrait screen takes the race view's portrait offsets and lens when the manager starts; a
+// landscape one keeps the view as authored, and no portrait lens keeps it too.
+TEST_F(CameraManagerTest, APortraitScreenTakesTheHigherRaceView) {
+    struct Case {
+        int width, height;
+        float portraitFov;
+        Vector3 follow;
+        float fov;
+    } cases[] = {
+        {720, 1280, 68, {0, 9, -10}, 68},
+        {1280, 720, 68, {0, 5, -9}, 60},
+        {720, 1280, 0, {0, 5, -9}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        manager->sceneObject()->SetActive(false);
+        game->set_followOffset({0, 5, -9});
+        game->set_trackedObjectOffset({0, 1, 6});
+        game->set_fieldOfView(60);
+        manager->_portraitFollowOffset = {0, 9, -10};
+        manager->_portraitTrackedOffset = {0, -1.5f, 14};
+        manager->_portraitFieldOfView = c.portraitFov;
+        Screen::SetSize(c.width, c.height);
+        manager->sceneObject()->SetActive(true);
+        EXPECT_EQ(game->followOffset(), c.follow);
+        EXPECT_EQ(game->fieldOfView(), c.fov);
+        EXPECT_EQ(manager->_minFOV, c.fov);  // the flight comes back to this lens
+    }
+    Screen::SetSize(1280, 720);
 }
 
 TEST_F(CameraManagerTest, AFlightWidensAndLiftsWaitsForTheLandingShakesAndReturns) {
