@@ -18,9 +18,26 @@ namespace {
 constexpr size_t kMaxLineLength = 256;
 constexpr size_t kMaxEvents = 10'000'000;
 
+// The pixel whose share of the screen the recorder wrote: the float nearest p * size that the
+// recorder's division gives p back for, so that a replay on a screen of the recording's size
+// presses exactly where the recorded pointer was (the product alone misses by an ulp now and then,
+// and a race amplifies that).
+float ExactPixel(float p, float size) {
+    const float x = p * size;
+    if (x / size == p) return x;
+    float below = x, above = x;
+    for (int i = 0; i < 4; ++i) {
+        below = std::nextafter(below, -HUGE_VALF);
+        if (below / size == p) return below;
+        above = std::nextafter(above, HUGE_VALF);
+        if (above / size == p) return above;
+    }
+    return x;
+}
+
 engine::Vector2 ToScreen(engine::Vector2 p) {
-    return {p.x * static_cast<float>(engine::Screen::width()),
-            p.y * static_cast<float>(engine::Screen::height())};
+    return {ExactPixel(p.x, static_cast<float>(engine::Screen::width())),
+            ExactPixel(p.y, static_cast<float>(engine::Screen::height()))};
 }
 
 }  // namespace
@@ -212,7 +229,9 @@ void InputRecorder::AfterFrame(int64_t frame, float step) {
     engine::Vector2 p = engine::Input::mousePosition() / size;
     p = glm::clamp(p, engine::Vector2(0), engine::Vector2(1));
     auto write = [&](const char* kind) {
-        std::fprintf(file_, "%lld %s %.4f %.4f\n", static_cast<long long>(frame), kind, p.x, p.y);
+        // Nine digits give the floats back exactly.
+        std::fprintf(file_, "%lld %s %.9g %.9g\n", static_cast<long long>(frame), kind,
+                     static_cast<double>(p.x), static_cast<double>(p.y));
         last_ = p;
     };
     if (engine::Input::GetMouseButtonDown(0))

@@ -80,10 +80,12 @@ TEST_F(GameRunTest, ARecordedInputDrivesThePlayerInsteadOfTheAutopilot) {
 TEST_F(GameRunTest, ARecordingReplaysToTheSameRaceAtAnyFrameRate) {
     const std::vector<std::string> levels = Levels();
     ASSERT_FALSE(levels.empty());
-    // A person's drag: down, a push up, then left and right, held to the end.
+    // A person's drag: down, a push up, then left and right, held to the end; at places that
+    // four decimals of the screen would not give back.
     const fs::path drag = root_ / "drag.txt";
-    std::ofstream(drag) << "# gravelrun input 1\n10 down 0.5 0.3\n11 move 0.5 0.4\n"
-                           "90 move 0.46 0.4\n200 move 0.53 0.4\n320 move 0.5 0.4\n";
+    std::ofstream(drag) << "# gravelrun input 1\n10 down 0.5 0.3\n11 move 0.5 0.4013271\n"
+                           "90 move 0.4613277 0.4013271\n200 move 0.5303129 0.40127\n"
+                           "320 move 0.5000031 0.4\n";
     const fs::path recording = root_ / "recording.txt";
     const std::string race =
         "--headless --races 1 --frames 6000 --seed 5 --level " + levels.front();
