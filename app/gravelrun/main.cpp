@@ -28,6 +28,7 @@
 #include "options.h"
 #include "quit_signals.h"
 #include "race_session.h"
+#include "run_stats.h"
 #include "saving/save_system.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_graph_manager.h"
@@ -44,12 +45,13 @@ std::string AssetsDirectory(const gravelrun::Options& o) {
 
 // Frame pacing of windowed runs: the wall-clock step of each frame, sleeping down to the engine's
 // target frame rate (read every frame, so a component that changes it takes effect at once) when
-// vsync does not already hold it there. No target (0 or less) leaves the pace to vsync.
+// vsync does not already hold it there. No target (0 or less) leaves the pace to vsync. A rate
+// given on the command line (`fixedFps` > 0) is kept whatever the interface's limiter asks.
 class FrameClock {
   public:
-    FrameClock() : last_(Clock::now()) {}
+    explicit FrameClock(int fixedFps) : fixedFps_(fixedFps), last_(Clock::now()) {}
     float Tick() {
-        const int fps = engine::Time::targetFrameRate();
+        const int fps = fixedFps_ > 0 ? fixedFps_ : engine::Time::targetFrameRate();
         if (fps > 0) {
             const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(1.0 / fps));
@@ -63,6 +65,7 @@ class FrameClock {
 
   private:
     using Clock = std::chrono::steady_clock;
+    int fixedFps_;
     Clock::time_point last_;
 };
 
@@ -93,6 +96,7 @@ bool HasLevelFlow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    gravelrun::RunStats runStats;
     gravelrun::Options options;
     if (auto code = gravelrun::ParseOptions(argc, argv, options)) return *code;
 
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
                 status = 2;
             }
-            FrameClock clock;
+            FrameClock clock(options.fpsGiven ? options.fps : 0);
             int64_t frames = 0;
             while (status == 0 && !runtime.quitRequested() &&
                    (!options.frames || frames < *options.frames)) {
@@ -217,7 +221,9 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (player) player->BeforeFrame(frames);
+                const bool racing = session.levelBound();
                 runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
+                if (options.stats) runStats.AfterFrame(racing, presentation->renderStats());
                 recorder.AfterFrame(frames);
                 session.AfterFrame();
                 ++frames;
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravelrun: no screenshot: %s\n", error.c_str());
                 status = 1;
             }
+            if (options.stats) runStats.Print(stdout);
             runtime.Shutdown();
             if (const int sig = gravelrun::QuitSignal()) {
                 std::fprintf(stderr, "gravelrun: quit on signal %d (%s)\n", sig, strsignal(sig));
