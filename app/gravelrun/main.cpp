@@ -127,10 +127,16 @@ int main(int argc, char** argv) {
     engine::PresentationConfig presentationConfig;
     presentationConfig.window.portrait = options.portrait;
     bool headless = options.headless;
-    if (!headless && !engine::IsDisplayAvailable(&error)) {
-        std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n", error.c_str());
-        headless = true;
-        options.autoplay = true;
+    // The game's own window, opened at once: whether it opens decides a headless run.
+    std::unique_ptr<engine::Window> window;
+    if (!headless) {
+        window = engine::Window::Create(presentationConfig.window, &error);
+        if (!window) {
+            std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
+                         error.c_str());
+            headless = true;
+            options.autoplay = true;
+        }
     }
     presentationConfig.headless = headless;
 
@@ -147,7 +153,8 @@ int main(int argc, char** argv) {
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterGameModules(runtime);
         gravelrun::ui::CheatPanel::SetEnabled(options.debug);
-        auto presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+        auto presentation =
+            engine::Presentation::Create(runtime, presentationConfig, &error, std::move(window));
         if (!presentation && !headless) {
             std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
                          error.c_str());
