@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
 
     engine::PresentationConfig presentationConfig;
     presentationConfig.window.portrait = options.portrait;
+    // Only a run that writes a screenshot needs its last frame kept off screen.
+    presentationConfig.graphics.keepLastFrame = !options.screenshot.empty();
     bool headless = options.headless;
     // The game's own window, opened at once: whether it opens decides a headless run.
     std::unique_ptr<engine::Window> window;

@@ -233,8 +233,10 @@ struct Graphics::Impl {
     Program cutout;  // discards clear fragments
     const Program* current = nullptr;
 
+    bool keepLastFrame = true;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fboWidth = 0, fboHeight = 0;
+    int frameWidth = 0, frameHeight = 0;
     bool haveFrame = false;
 
     GLuint dynamicVao = 0, dynamicVbo = 0;
@@ -559,6 +561,7 @@ std::unique_ptr<Graphics> Graphics::Create(Window& window, const GraphicsConfig&
                                            std::string* error) {
     std::unique_ptr<Graphics> g(new Graphics(window));
     Impl& d = *g->impl_;
+    d.keepLastFrame = config.keepLastFrame;
     if (!d.BuildPrograms(error)) return nullptr;
     glGenVertexArrays(1, &d.dynamicVao);
     glGenBuffers(1, &d.dynamicVbo);
@@ -617,9 +620,11 @@ void Graphics::RenderFrame() {
     Impl& d = *impl_;
     const Vector2Int size = window_.drawableSize();
     const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-    d.EnsureFramebuffer(w, h);
+    if (d.keepLastFrame) d.EnsureFramebuffer(w, h);
+    d.frameWidth = w;
+    d.frameHeight = h;
     d.current = nullptr;  // the interface's renderer changed it
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.keepLastFrame ? d.fbo : 0);
     glViewport(0, 0, w, h);
     stats_ = {};
 
@@ -675,13 +680,15 @@ void Graphics::RenderFrame() {
     // The interface on top, into the same frame.
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    d.haveFrame = true;
 
-    // Show it: copy the finished frame to the window and swap.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (d.keepLastFrame) {
+        // Show it: copy the finished frame to the window.
+        d.haveFrame = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     window_.SwapBuffers();
 }
 
@@ -690,7 +697,7 @@ void* Graphics::InterfaceTexture(const Texture2D* texture) {
 }
 
 Vector2Int Graphics::frameSize() const {
-    return {impl_->fboWidth, impl_->fboHeight};
+    return {impl_->frameWidth, impl_->frameHeight};
 }
 
 bool Graphics::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
@@ -721,7 +728,9 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) const
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadLastFrame(rgba, w, h)) {
-        if (error) *error = "no frame has been drawn yet";
+        if (error)
+            *error = impl_->keepLastFrame ? "no frame has been drawn yet"
+                                          : "frames are drawn straight to the window, not kept";
         return false;
     }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {

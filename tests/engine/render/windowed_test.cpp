@@ -204,6 +204,29 @@ TEST_F(WindowedTest, AlikeBoxesAreOneDrawWithTheirOwnColoursAndClearTexelsStayCu
     EXPECT_TRUE(Near(clear, 0, 0, 255)) << clear.r << " " << clear.g << " " << clear.b;
 }
 
+// Frames drawn straight to the window are shown but not kept: there is nothing to read back.
+TEST_F(WindowedTest, FramesNotKeptDrawButCannotBeReadBack) {
+    GraphicsConfig config;
+    config.keepLastFrame = false;
+    std::string why;
+    graphics.reset();
+    graphics = Graphics::Create(*window, config, &why);
+    ASSERT_TRUE(graphics) << why;
+    SceneObject::Create("Camera")->transform()->set_position({0, 0, -5});
+    SceneObject::Find("Camera")->AddComponent<Camera>();
+    SceneObject::Create("Box")->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    SceneObject::Find("Box")->AddComponent<MeshRenderer>();
+    Frame();
+    Frame();
+    EXPECT_EQ(graphics->stats().drawCalls, 1);
+    EXPECT_EQ(graphics->frameSize(), Vector2Int(320, 240));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(graphics->ReadLastFrame(rgba, w, h));
+    EXPECT_FALSE(graphics->SaveScreenshot("unused.png", &why));
+    EXPECT_NE(why.find("not kept"), std::string::npos) << why;
+}
+
 }  // namespace
 
 namespace {
