@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterGameModules(runtime);
         gravelrun::ui::CheatPanel::SetEnabled(options.debug);
+        float fallbackStep = 0.0f;
         auto presentation =
             engine::Presentation::Create(runtime, presentationConfig, &error, std::move(window));
         if (!presentation && !headless) {
@@ -162,6 +163,10 @@ int main(int argc, char** argv) {
                          error.c_str());
             presentationConfig.headless = true;
             presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+            // The runtime was made for a window (its clock follows the wall clock): step it as a
+            // headless run would, or no frame would ever advance the game.
+            fallbackStep = 1.0f / static_cast<float>(options.fps);
+            options.autoplay = true;
         }
         // Headless runs are silent without asking for a sound device and never look for a game
         // controller; windowed runs use both when there are any.
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
                 }
                 if (player) player->BeforeFrame(frames);
                 const bool racing = session.levelBound();
-                runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
+                runtime.Frame(presentation->windowed() ? clock.Tick() : fallbackStep);
                 if (options.stats) runStats.AfterFrame(racing, presentation->renderStats());
                 recorder.AfterFrame(frames);
                 session.AfterFrame();
