@@ -92,7 +92,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
     ~CallbackList() {
         if (!block_) return;
         if (block_->depth != 0)
-            block_->orphaned = true;  // the running notification frees it when it is done
+            block_->flags |= kOrphaned;  // the running notification frees it when it is done
         else
             FreeBlock(block_);
     }
@@ -192,12 +192,13 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         uint32_t live = 0;     // registrations not removed
         uint32_t version = 0;  // changes made during the current notifications
         uint32_t depth = 0;    // notifications running
-        bool dirty = false;    // something to sweep when they end
-        bool orphaned = false;
+        uint8_t flags = 0;     // kDirty, kOrphaned: what the end of the outermost one must do
         Node* pending = nullptr;
         Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(Entry) == 0);
+    static constexpr uint8_t kDirty = 1;     // marked or waiting entries to sweep
+    static constexpr uint8_t kOrphaned = 2;  // the list is gone; free the block
 
     template <class F>
     static void Emplace(Entry& e, F&& fn) {
@@ -256,7 +257,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
     }
     static void Mark(Block* b, Entry& e) {
         e.removedAt = ++b->version;
-        b->dirty = true;
+        b->flags |= kDirty;
         --b->live;
     }
 
@@ -322,7 +323,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
                 while (*tail) tail = &(*tail)->next;
                 *tail = node;
                 ++b->live;
-                b->dirty = true;
+                b->flags |= kDirty;
                 return;
             }
             if (b && b->pending) MergePending();
@@ -410,7 +411,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
             }
         }
         b->version = 0;
-        b->dirty = false;
+        b->flags = 0;
         auto* self = const_cast<CallbackList*>(this);
         if (b->live == 0) {
             self->block_ = nullptr;
@@ -421,8 +422,9 @@ class CallbackList<void(Args...), ListenerThreads::One> {
             try {
                 self->MergePending();
             } catch (...) {
-                // Out of memory: they stay waiting, and notifications still call them after the
-                // array; the next registration tries again.
+                // Out of memory: they stay waiting (notifications call them after the array) and
+                // the end of the next notification, or the next registration, tries again.
+                b->flags = kDirty;
             }
         }
     }
@@ -431,31 +433,40 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         const CallbackList* list;
         Block* block;
         ~NotificationEnd() {
-            if (--block->depth != 0) return;
-            if (block->orphaned)
-                FreeBlock(block);
-            else if (block->dirty)
-                list->Sweep();
+            if (--block->depth == 0 && block->flags != 0) [[unlikely]]
+                Finish(list, block);
         }
     };
+    [[gnu::noinline]] static void Finish(const CallbackList* list, Block* block) noexcept {
+        if (block->flags & kOrphaned)
+            FreeBlock(block);
+        else
+            list->Sweep();
+    }
 
     void Notify(Args... args) const {
         Block* b = block_;
         const uint32_t start = b->version;
-        Entry* entries = b->entries();
-        const uint32_t count = b->size;
+        const bool marked = b->flags & kDirty;
         ++b->depth;
         NotificationEnd end{this, b};
-        for (uint32_t i = 0; i < count; ++i) {
-            Entry& e = entries[i];
-            if (e.removedAt != 0 && e.removedAt <= start) continue;
-            e.invoke(e.storage, args...);
+        Entry* e = b->entries();
+        Entry* const last = e + b->size;
+        if (!marked) [[likely]] {
+            // Nothing was removed before this notification began: whatever is marked during it
+            // was marked after, and is still called.
+            for (; e != last; ++e) e->invoke(e->storage, args...);
+            return;
         }
+        for (; e != last; ++e)
+            if (e->removedAt == 0 || e->removedAt > start) e->invoke(e->storage, args...);
+        if (b->pending) NotifyPending(b, start, args...);
+    }
+    [[gnu::noinline]] static void NotifyPending(Block* b, uint32_t start, Args... args) {
         for (Node* n = b->pending; n; n = n->next) {
             Entry& e = n->entry;
             if (e.addedAt > start) break;  // added after this notification began, as all after it
-            if (e.removedAt != 0 && e.removedAt <= start) continue;
-            e.invoke(e.storage, args...);
+            if (e.removedAt == 0 || e.removedAt > start) e.invoke(e.storage, args...);
         }
     }
 
