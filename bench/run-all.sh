@@ -98,23 +98,20 @@ if [ -z "${SKIP_WINDOW:-}" ] && need gravelrun "window fps" ">= 60 fps"; then
                 --autoplay --fps 1000 --frames 600 --level "$level" --seed 1 --stats \
                 --data-dir "$data" >"$work/win.out" 2>&1
             python3 - "$work/win.out" "$level" >>"$rows" <<'EOF'
-import re, sys
-text, level = open(sys.argv[1]).read(), sys.argv[2]
-def number(pattern):
-    m = re.search(pattern, text, re.I)
-    return float(m.group(1)) if m else None
-fps = number(r'"?fps"?\s*[:=]?\s*([\d.]+)')
-draws = number(r'"?draw[_ ]?calls"?\s*[:=]?\s*([\d.]+)')
-first = number(r'"?first[_ a-z]*frame[_a-z]*"?\s*[:=]?\s*([\d.]+)')
-if fps is None:
-    print(f"window {level}: fps\tFAILED (no fps in the --stats output)\t>= 60 fps\tno")
+import json, sys
+path, level = sys.argv[1], sys.argv[2]
+stats = None
+for line in open(path, errors="replace"):
+    line = line.strip()
+    if line.startswith("{") and '"event":"stats"' in line.replace(" ", ""):
+        stats = json.loads(line)
+if stats is None:
+    print(f"window {level}: fps\tFAILED (no stats line)\t>= 60 fps\tno")
 else:
-    extra = f", {draws:.0f} draw calls" if draws is not None else ""
-    print(f"window {level}: fps\t{fps:.1f}{extra}\t>= 60 fps\t{'yes' if fps >= 60 else 'no'}")
-if first is not None:
-    # The time to the first race frame, in seconds or milliseconds as printed.
-    seconds = first / 1000 if first > 20 else first
-    print(f"window {level}: launch to first race frame\t{seconds:.2f} s\t<= 0.5 s\t{'yes' if seconds <= 0.5 else 'no'}")
+    fps = float(stats["fps"])
+    print(f"window {level}: fps\t{fps:.1f}, {float(stats['draw_calls']):.0f} draw calls\t>= 60 fps\t{'yes' if fps >= 60 else 'no'}")
+    first = float(stats["first_race_frame_s"])
+    print(f"window {level}: launch to first race frame\t{first:.2f} s\t<= 0.5 s\t{'yes' if first <= 0.5 else 'no'}")
 EOF
         done
     fi
