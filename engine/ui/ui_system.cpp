@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -78,11 +79,11 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     }
     for (const auto& c : o->components()) {
         if (c->destroyRequested()) continue;
-        if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
+        if (auto* gr = ComponentAs<Graphic>(c.get())) {
             gr->groupAlpha_ = g.alpha;
             gr->groupsBlock_ = g.blocks;
             if (gr->enabled()) drawOrder_.push_back(gr);
-        } else if (auto* sel = dynamic_cast<Selectable*>(c.get())) {
+        } else if (auto* sel = ComponentAs<Selectable>(c.get())) {
             const bool before = sel->IsInteractable();
             sel->groupsAllow_ = g.interactable;
             if (before != sel->IsInteractable()) {
@@ -132,7 +133,7 @@ Selectable* UiSystem::HandlerOf(const Graphic* g) {
     for (SceneObject* o = g->sceneObject(); o; o = o->parent()) {
         if (!o->activeInHierarchy()) return nullptr;
         for (const auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get());
+            if (auto* s = ComponentAs<Selectable>(c.get());
                 s && s->enabled() && !s->destroyRequested())
                 return s;
     }
