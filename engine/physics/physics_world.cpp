@@ -67,6 +67,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime* rt) : runtime(rt) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    // New pairs are found once per step, in the step's own pair search: otherwise every moved
+    // box (a controller moves twice a frame, each kinematic part once a step) searches the trees
+    // for its new pairs on the spot.
+    broadphase.m_deferedcollide = true;
     // Islands are solved in a fixed order; no randomisation keeps runs identical.
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     for (uint32_t& m : layerMatrix) m = 0xffffffffu;
