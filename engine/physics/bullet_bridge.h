@@ -122,6 +122,9 @@ struct PhysicsWorldImpl {
     void ApplyJointSettings(ConfigurableJoint* j);
     void DropJointsOf(RigidBody* b);
     void RebuildJointsOf(RigidBody* b);
+    bool ResizeBody(RigidBody* b, const Vector3& scale);
+    bool ResizeStandalone(Collider* c, const Vector3& scale);
+    void ForgetContactsOf(btCollisionObject* obj);
     void PoseOf(PhysicsLink* link, Vector3& pos, Quaternion& rot, Vector3& scale) const;
     void PushPoses();
     void PullPoses();

@@ -1,6 +1,5 @@
 #include "engine/physics/capsule_sweep.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -37,13 +36,15 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
-                                 const btVector3& q2) {
+// The closest points of two segments, p1-q1 and p2-q2.
+void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                       const btVector3& q2, btVector3& on1, btVector3& on2) {
     const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
     btScalar s = 0, t = 0;
-    if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length2();
-    if (a <= SIMD_EPSILON) {
+    if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) {
+        // Both are points.
+    } else if (a <= SIMD_EPSILON) {
         t = std::clamp(f / e, btScalar(0), btScalar(1));
     } else {
         const btScalar c = d1.dot(r);
@@ -62,11 +63,14 @@ btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const
             }
         }
     }
-    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+    on1 = p1 + d1 * s;
+    on2 = p2 + d2 * t;
 }
 
-// Distance between the segment p-q and the triangle a-b-c.
-btScalar SegmentTriangleDistance(const btVector3& p, const btVector3& q, const btVector3* tri) {
+// The closest points of the segment p-q and the triangle `tri`; the squared distance between
+// them, zero where the segment passes through the triangle.
+btScalar ClosestOnSegmentAndTriangle(const btVector3& p, const btVector3& q, const btVector3* tri,
+                                     btVector3& onSegment, btVector3& onTriangle) {
     const btVector3 &a = tri[0], &b = tri[1], &c = tri[2];
     const btVector3 n = (b - a).cross(c - a);
     const btScalar dp = n.dot(p - a), dq = n.dot(q - a);
@@ -75,15 +79,35 @@ btScalar SegmentTriangleDistance(const btVector3& p, const btVector3& q, const b
         const btScalar denom = dp - dq;
         const btVector3 x = denom != 0 ? p + (q - p) * (dp / denom) : p;
         if ((b - a).cross(x - a).dot(n) >= 0 && (c - b).cross(x - b).dot(n) >= 0 &&
-            (a - c).cross(x - c).dot(n) >= 0)
+            (a - c).cross(x - c).dot(n) >= 0) {
+            onSegment = onTriangle = x;
             return 0;
+        }
     }
-    btScalar best = (p - ClosestOnTriangle(p, a, b, c)).length2();
-    best = std::min(best, (q - ClosestOnTriangle(q, a, b, c)).length2());
-    best = std::min(best, SegmentSegmentDistance2(p, q, a, b));
-    best = std::min(best, SegmentSegmentDistance2(p, q, b, c));
-    best = std::min(best, SegmentSegmentDistance2(p, q, c, a));
-    return btSqrt(best);
+    onSegment = p;
+    onTriangle = ClosestOnTriangle(p, a, b, c);
+    btScalar best = (onSegment - onTriangle).length2();
+    const auto consider = [&](const btVector3& s, const btVector3& t) {
+        const btScalar d2 = (s - t).length2();
+        if (d2 < best) {
+            best = d2;
+            onSegment = s;
+            onTriangle = t;
+        }
+    };
+    consider(q, ClosestOnTriangle(q, a, b, c));
+    const btVector3* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+    for (const auto& edge : edges) {
+        btVector3 s, t;
+        ClosestOnSegments(p, q, *edge[0], *edge[1], s, t);
+        consider(s, t);
+    }
+    return best;
+}
+
+btScalar SegmentTriangleDistance(const btVector3& p, const btVector3& q, const btVector3* tri) {
+    btVector3 s, t;
+    return btSqrt(ClosestOnSegmentAndTriangle(p, q, tri, s, t));
 }
 
 // A triangle a mesh sweep may meet, with how far the capsule must travel at least to meet it.
@@ -94,19 +118,8 @@ struct Candidate {
     btScalar gap;
 };
 
-// A hit of one triangle, and where the triangle came in the mesh's own order.
-struct TriangleHit {
-    btVector3 normal;
-    btVector3 point;
-    btScalar fraction;
-    int part;
-    int index;
-    int order;
-};
-
-// Both reused from sweep to sweep, so that sweeping allocates nothing once they have grown.
+// Reused from sweep to sweep, so that sweeping allocates nothing once it has grown.
 thread_local std::vector<Candidate> candidates;
-thread_local std::vector<TriangleHit> triangleHits;
 
 struct CandidateCollector : btTriangleCallback {
     CandidateCollector(const btVector3& start, const btVector3& end, btScalar within)
@@ -122,23 +135,56 @@ struct CandidateCollector : btTriangleCallback {
     }
 };
 
-// Bullet's test of one triangle, with its hit kept instead of reported.
-struct TriangleTest : btTriangleConvexcastCallback {
-    using btTriangleConvexcastCallback::btTriangleConvexcastCallback;
-    int order = 0;
-    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction,
-                       int partId, int triangleIndex) override {
-        triangleHits.push_back({normal, point, fraction, partId, triangleIndex, order});
-        return fraction;
-    }
+// Where along a sweep a capsule first meets one triangle, all in the mesh's space: the axis
+// `axisStart`-`axisEnd` moves by `motion`, and meets the triangle where the axis comes within
+// `radius` of it. The distance from the moving axis to the triangle is convex along the sweep,
+// so each step by the distance over the closing speed (conservative advancement) stays short
+// of the first touch, and on a face it lands on it at once. The sweep stops a millimetre short
+// of the surface, as Bullet's continuous test does. `normal` points from the triangle to the
+// capsule, `point` lies on the triangle.
+struct TriangleHit {
+    btScalar fraction;
+    btVector3 normal;
+    btVector3 point;
 };
 
-// The mesh part of convexSweepTest, with the same outcome: Bullet tests every candidate
-// triangle and reports the hits in the mesh's order, the result keeping the last of the nearest
-// that count. Here the candidates are tested nearest first, those the capsule cannot reach
-// before the nearest counting hit so far are not tested at all (a capsule moved by a fraction f
-// of the sweep is at most f times the sweep's length nearer to anything), and the hits found are
-// reported in the mesh's order.
+constexpr btScalar kTouch = 0.001f;
+constexpr int kMaxAdvances = 64;
+
+bool SweepTriangle(const btVector3& axisStart, const btVector3& axisEnd, const btVector3& motion,
+                   btScalar radius, const btVector3* tri, btScalar before, TriangleHit& hit) {
+    btScalar t = 0;
+    for (int i = 0; i < kMaxAdvances; ++i) {
+        const btVector3 shift = motion * t;
+        btVector3 onAxis, onTriangle;
+        const btScalar d2 = ClosestOnSegmentAndTriangle(axisStart + shift, axisEnd + shift, tri,
+                                                        onAxis, onTriangle);
+        // An axis that passes through the triangle has no way out of it that a distance tells;
+        // Bullet's sweep reports no hit there either.
+        if (d2 <= SIMD_EPSILON * SIMD_EPSILON) return false;
+        const btScalar d = btSqrt(d2);
+        const btVector3 n = (onAxis - onTriangle) / d;
+        const btScalar gap = d - radius;
+        const btScalar closing = -motion.dot(n);
+        if (closing <= SIMD_EPSILON) return false;  // moving apart or along
+        if (gap <= kTouch) {
+            hit.fraction = t;
+            hit.normal = n;
+            hit.point = onTriangle;
+            return true;
+        }
+        t += gap / closing;
+        if (t > before || t > 1) return false;
+    }
+    return false;
+}
+
+// The mesh part of convexSweepTest, with the same outcome within a millimetre: the nearest
+// triangle hit that counts, the last in the mesh's order among equally near ones (as Bullet
+// keeps each hit no farther than the one before). The
+// candidates are tested nearest first, and those the capsule cannot reach before the nearest
+// counting hit so far are not tested at all (a capsule moved by a fraction f of the sweep is at
+// most f times the sweep's length nearer to anything).
 void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
                btCollisionObject* object, btBvhTriangleMeshShape& mesh,
                CapsuleSweepResult& result) {
@@ -148,10 +194,9 @@ void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btT
     const btVector3 toLocal = toMesh * to.getOrigin();
     const btVector3 halfAxis =
         toMesh.getBasis() * (from.getBasis() * btVector3(0, capsule.getHalfHeight(), 0));
-    const btScalar reach =
-        std::max(capsule.getRadius(), capsule.getMargin()) + mesh.getMargin() + kReachSlack;
+    const btScalar radius = std::max(capsule.getRadius(), capsule.getMargin()) + mesh.getMargin();
     candidates.clear();
-    CandidateCollector collect(fromLocal - halfAxis, fromLocal + halfAxis, reach);
+    CandidateCollector collect(fromLocal - halfAxis, fromLocal + halfAxis, radius + kReachSlack);
     btVector3 boxMin, boxMax;
     capsule.getAabb(btTransform(toMesh.getBasis() * to.getBasis()), boxMin, boxMax);
     mesh.performConvexcast(&collect, fromLocal, toLocal, boxMin, boxMax);
@@ -166,33 +211,34 @@ void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btT
         return list[a].gap < list[b].gap || (list[a].gap == list[b].gap && a < b);
     });
 
-    const btScalar length = (to.getOrigin() - from.getOrigin()).length();
-    const btScalar start = result.m_closestHitFraction;
-    btScalar nearest = start;
-    triangleHits.clear();
-    TriangleTest test(&capsule, from, to, pose, mesh.getMargin());
-    test.m_hitFraction = start;
-    test.m_allowedPenetration = 0;
+    const btVector3 motion = toLocal - fromLocal;
+    const btScalar length = motion.length();
+    btScalar nearest = result.m_closestHitFraction;
+    TriangleHit best{};
+    int bestOrder = -1;
     for (const int i : byGap) {
-        Candidate& c = list[i];
+        const Candidate& c = list[i];
         if (c.gap > length * nearest) break;
-        const size_t before = triangleHits.size();
-        test.order = i;
-        test.btTriangleConvexcastCallback::processTriangle(c.corners, c.part, c.index);
-        for (size_t k = before; k < triangleHits.size(); ++k)
-            if (result.Counts(triangleHits[k].normal))
-                nearest = std::min(nearest, triangleHits[k].fraction);
+        TriangleHit h;
+        if (!SweepTriangle(fromLocal - halfAxis, fromLocal + halfAxis, motion, radius, c.corners,
+                           nearest, h))
+            continue;
+        h.normal = pose.getBasis() * h.normal;
+        if (!result.Counts(h.normal)) continue;
+        if (h.fraction < nearest || (h.fraction == nearest && i > bestOrder)) {
+            nearest = h.fraction;
+            best = h;
+            bestOrder = i;
+        }
     }
-    std::sort(triangleHits.begin(), triangleHits.end(),
-              [](const TriangleHit& a, const TriangleHit& b) { return a.order < b.order; });
-    for (const TriangleHit& h : triangleHits) {
-        if (h.fraction > result.m_closestHitFraction) continue;
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = h.part;
-        info.m_triangleIndex = h.index;
-        btCollisionWorld::LocalConvexResult r(object, &info, h.normal, h.point, h.fraction);
-        result.addSingleResult(r, true);
-    }
+    if (bestOrder < 0) return;
+    const Candidate& c = list[bestOrder];
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = c.part;
+    info.m_triangleIndex = c.index;
+    btCollisionWorld::LocalConvexResult r(object, &info, best.normal, pose * best.point,
+                                          best.fraction);
+    result.addSingleResult(r, true);
 }
 
 struct BroadphaseSweep : btBroadphaseRayCallback {

@@ -1,9 +1,9 @@
 #pragma once
-// Internal to engine/physics: the character controller's capsule sweep. It gives the same hit as
-// btCollisionWorld::convexSweepTest, but against a triangle mesh it tests the candidate triangles
-// nearest first and leaves out those the capsule cannot reach before the nearest hit found so
-// far, which most of a terrain's candidates are: each one left out saves Bullet's continuous
-// collision test of it.
+// Internal to engine/physics: the character controller's capsule sweep. It finds the hit
+// btCollisionWorld::convexSweepTest finds, within a millimetre, but against a triangle mesh it
+// works out each candidate triangle's first touch in closed form (no general convex cast), tests
+// the candidates nearest first, and leaves out those the capsule cannot reach before the nearest
+// hit found so far, which most of a terrain's candidates are.
 #include "engine/physics/bullet_bridge.h"
 
 namespace engine {

@@ -60,11 +60,22 @@ constexpr int kSlideIterations = 4;
 
 }  // namespace
 
-btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+namespace {
+btCapsuleShape ControllerCapsule(float radius, float height, const Vector3& scale) {
     const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
     const float r = std::max(1e-3f, std::fabs(radius) * across);
     const float cylinder = std::max(0.0f, std::fabs(height) * std::fabs(scale.y) - 2.0f * r);
-    return new btCapsuleShape(r, cylinder);
+    return btCapsuleShape(r, cylinder);
+}
+}  // namespace
+
+btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+    return new btCapsuleShape(ControllerCapsule(radius, height, scale));
+}
+
+bool CharacterController::ResizeShape(const Vector3& scale) {
+    *static_cast<btCapsuleShape*>(shape_.get()) = ControllerCapsule(radius, height, scale);
+    return true;
 }
 
 bool CharacterController::Sweep(const Vector3& from, const Vector3& delta, float& fraction,

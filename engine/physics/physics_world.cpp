@@ -343,6 +343,64 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
     RebuildJointsOf(b);
 }
 
+// A new scale changes the sizes of a body's shapes, their places in it, its bounds and its
+// inertia, and nothing else: all are updated in place, so that scaling an object (a tween that
+// grows it in) makes no new shapes, bodies or joints in every step. The body keeps its place in
+// the world's order, its velocities and its joints, whose frames were captured when they were
+// first made. False when a shape cannot be resized; the body is then built again.
+bool PhysicsWorldImpl::ResizeBody(RigidBody* b, const Vector3& scale) {
+    PhysicsLink* link = b->link_.get();
+    btCompoundShape* compound = b->compound_.get();
+    btRigidBody* rb = b->body_.get();
+    if (!link || !compound || !rb) return false;
+    if (compound->getNumChildShapes() != static_cast<int>(link->children.size())) return false;
+    for (Collider* c : link->children)
+        if (!c->shape_ || !c->ResizeShape(scale)) return false;
+    for (size_t i = 0; i < link->children.size(); ++i) {
+        Collider* c = link->children[i];
+        c->shapeScale_ = scale;
+        compound->updateChildTransform(
+            static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBt(c->center_ * scale)),
+            false);
+    }
+    compound->recalculateLocalAabb();
+    if (!b->isKinematic_) {
+        const float mass = std::max(b->mass_, 1e-7f);
+        btVector3 inertia(0, 0, 0);
+        if (compound->getNumChildShapes() > 0)
+            compound->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(mass, mass, mass) * 0.4f * 0.25f;  // a 0.5 radius ball
+        rb->setMassProps(mass, inertia);
+        rb->updateInertiaTensor();
+        rb->activate(true);
+    }
+    link->lastScale = scale;
+    if (link->inWorld) {
+        world.updateSingleAabb(rb);
+        ForgetContactsOf(rb);
+    }
+    return true;
+}
+
+bool PhysicsWorldImpl::ResizeStandalone(Collider* c, const Vector3& scale) {
+    PhysicsLink* link = c->link_.get();
+    if (!link || !c->object_ || !c->shape_ || !c->ResizeShape(scale)) return false;
+    c->shapeScale_ = scale;
+    link->lastScale = scale;
+    if (link->inWorld) ForgetContactsOf(c->object_.get());
+    return true;
+}
+
+// Contact points cached for the old size of a resized object are dropped; the next step finds
+// them anew, as it would for a rebuilt object, and the pairs and their algorithms stay.
+void PhysicsWorldImpl::ForgetContactsOf(btCollisionObject* obj) {
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getBody0() == obj || m->getBody1() == obj) m->clearManifold();
+    }
+}
+
 void PhysicsWorldImpl::DropBody(RigidBody* b) {
     if (!b->body_) return;
     DropJointsOf(b);
@@ -489,7 +547,7 @@ void PhysicsWorldImpl::PushPoses() {
         if (l->kind == LinkKind::Body) {
             RigidBody* b = l->body;
             btRigidBody* rb = b->body_.get();
-            if (scale != l->lastScale) {
+            if (scale != l->lastScale && !ResizeBody(b, scale)) {
                 BuildBody(b);
                 i = static_cast<size_t>(-1);  // the link list changed: start over
                 continue;
@@ -515,11 +573,12 @@ void PhysicsWorldImpl::PushPoses() {
         }
         if (SamePose(pos, rot, scale, *l)) continue;
         Collider* c = l->collider;
-        if (scale != l->lastScale) {
+        if (scale != l->lastScale && !ResizeStandalone(c, scale)) {
             BuildStandalone(c);
             i = static_cast<size_t>(-1);
             continue;
         }
+        l->lastScale = scale;
         l->lastPosition = pos;
         l->lastRotation = rot;
         const Vector3 centre = pos + rot * (c->center_ * scale);
