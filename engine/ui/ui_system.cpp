@@ -36,14 +36,29 @@ void UiSystem::Layout(Vector2 screen) {
         if (parent && parent->GetComponentInParent<Canvas>()) continue;
         c->scale_ = c->ScaleFor(screen);
         const Rect root{0, 0, screen.x / c->scale_, screen.y / c->scale_};
-        LayoutNode(c->sceneObject(), root, Vector2(0), Vector2(c->scale_), Group{1, true, true});
+        LayoutNode(c->sceneObject(), root, Vector2(0), Vector2(c->scale_), Group{1, true, true},
+                   true);
     }
 }
 
 void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
-                          Group g, const Rect* cell) {
+                          Group g, bool isRoot, const Rect* cell) {
     ++nodes_;
-    if (CanvasGroup* cg = o->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+    // What the node's components are, found in one pass (each the first of its kind, as
+    // GetComponent finds it); every node is laid out twice a frame.
+    CanvasGroup* cg = nullptr;
+    RectTransform* rt = nullptr;
+    const GridLayoutGroup* grid = nullptr;
+    for (const auto& c : o->components()) {
+        if (c->destroyRequested()) continue;
+        Component* k = c.get();
+        if (!rt)
+            if ((rt = ComponentAs<RectTransform>(k))) continue;
+        if (!cg)
+            if ((cg = ComponentAs<CanvasGroup>(k))) continue;
+        if (!grid) grid = ComponentAs<GridLayoutGroup>(k);
+    }
+    if (cg && cg->enabled()) {
         if (cg->_ignoreParentGroups) g = Group{1, true, true};
         g.alpha *= cg->_alpha;
         g.interactable = g.interactable && cg->_interactable;
@@ -51,9 +66,6 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     }
     // `offset + scale * p` maps this node's units to screen pixels.
     Rect local = parentLocal;
-    RectTransform* rt = o->GetComponent<RectTransform>();
-    const bool isRoot = o->GetComponent<Canvas>() != nullptr &&
-                        (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
     if (rt && !isRoot) {
         local = cell ? *cell
                      : RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
@@ -92,7 +104,6 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
             sel->UpdateTint();
         }
     }
-    const GridLayoutGroup* grid = o->GetComponent<GridLayoutGroup>();
     if (grid && !grid->enabled()) grid = nullptr;
     int laidOut = 0, columns = 1;
     if (grid) {
@@ -107,9 +118,9 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
         if (!child->activeInHierarchy() || child->destroyRequested()) continue;
         if (grid && child->GetComponent<RectTransform>()) {
             const Rect c = grid->CellRect(local, laidOut++, columns);
-            LayoutNode(child.get(), local, offset, scale, g, &c);
+            LayoutNode(child.get(), local, offset, scale, g, false, &c);
         } else {
-            LayoutNode(child.get(), local, offset, scale, g);
+            LayoutNode(child.get(), local, offset, scale, g, false);
         }
     }
 }
