@@ -15,19 +15,55 @@ class Component;
 
 namespace detail {
 
-// Remembered answers for one target type: a small table of exact classes, each slot holding the
-// class's type_info address with its low bit set when the class is a T. A slot taken by another
-// class is simply overwritten (the answer is asked again when that class comes back), so the
-// table never grows and never allocates. Slots are atomic so that threads may share it.
-template <class T>
+// Remembered answers for one list of target types: a small open-addressed table of exact
+// classes, each slot holding a class's type_info address above the bits that say which of the
+// types the class is. A slot is written once, from empty; a class that finds no free slot among
+// its few is simply asked every time. So the table never grows, never allocates and never
+// forgets, and threads may share it.
+template <class... Ts>
 struct ComponentTypeAnswers {
-    static constexpr uintptr_t kSlots = 64;
-    static inline std::atomic<uintptr_t> slots[kSlots]{};
+    static_assert(sizeof...(Ts) <= 16, "one answer bit per type");
+    static constexpr size_t kSlots = 128;
+    static constexpr int kProbes = 8;
+    static constexpr int kKeyShift = 16;  // user-space addresses leave the top 16 bits free
+    static inline std::atomic<uint64_t> slots[kSlots]{};
 
-    static size_t SlotOf(uintptr_t key) { return (key >> 4) * 0x9E3779B97F4A7C15ull >> 58; }
+    static size_t SlotOf(uint64_t key) { return (key >> 3) * 0x9E3779B97F4A7C15ull >> 57; }
+
+    template <class C>
+    static uint32_t Ask(C* c) {
+        uint32_t mask = 0, bit = 1;
+        ((mask |= dynamic_cast<Ts*>(c) ? bit : 0, bit <<= 1), ...);
+        return mask;
+    }
 };
 
 }  // namespace detail
+
+// Which of the types Ts `c` is (a component of any static type): bit i for the i-th type, the
+// same answers as dynamic_cast. One table look-up whatever the number of types.
+template <class... Ts, class C>
+uint32_t ComponentKinds(C* c) {
+    using Answers = detail::ComponentTypeAnswers<Ts...>;
+    if (!c) return 0;
+    const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&typeid(*c)));
+    if (key >> (64 - Answers::kKeyShift)) return Answers::Ask(c);  // not a user-space address
+    const uint64_t tagged = key << Answers::kKeyShift;
+    const uint64_t answerBits = (uint64_t(1) << Answers::kKeyShift) - 1;
+    size_t i = Answers::SlotOf(key);
+    for (int probe = 0; probe < Answers::kProbes; ++probe, i = (i + 1) % Answers::kSlots) {
+        std::atomic<uint64_t>& slot = Answers::slots[i];
+        const uint64_t known = slot.load(std::memory_order_relaxed);
+        if ((known & ~answerBits) == tagged) return static_cast<uint32_t>(known & answerBits);
+        if (known == 0) {
+            const uint32_t mask = Answers::Ask(c);
+            uint64_t empty = 0;
+            slot.compare_exchange_strong(empty, tagged | mask, std::memory_order_relaxed);
+            return mask;
+        }
+    }
+    return Answers::Ask(c);
+}
 
 // `c` (a component of any static type) as a T, or null when it is not one: the same answer as
 // dynamic_cast.
@@ -35,16 +71,7 @@ template <class T, class C>
 T* ComponentAs(C* c) {
     if constexpr (std::is_base_of_v<Component, T> && std::is_base_of_v<C, T> &&
                   !std::is_same_v<C, T>) {
-        if (!c) return nullptr;
-        static_assert(alignof(std::type_info) >= 2, "the low bit of a type_info address is free");
-        using Answers = detail::ComponentTypeAnswers<T>;
-        const auto key = reinterpret_cast<uintptr_t>(&typeid(*c));
-        std::atomic<uintptr_t>& slot = Answers::slots[Answers::SlotOf(key)];
-        const uintptr_t known = slot.load(std::memory_order_relaxed);
-        if ((known & ~uintptr_t(1)) == key) return (known & 1) ? static_cast<T*>(c) : nullptr;
-        T* t = dynamic_cast<T*>(c);
-        slot.store(key | (t ? 1 : 0), std::memory_order_relaxed);
-        return t;
+        return ComponentKinds<T>(c) ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

@@ -110,32 +110,7 @@ btScalar SegmentTriangleDistance(const btVector3& p, const btVector3& q, const b
     return btSqrt(ClosestOnSegmentAndTriangle(p, q, tri, s, t));
 }
 
-// A triangle a mesh sweep may meet, with how far the capsule must travel at least to meet it.
-struct Candidate {
-    btVector3 corners[3];
-    int part;
-    int index;
-    btScalar gap;
-};
-
-// Reused from sweep to sweep, so that sweeping allocates nothing once it has grown.
-thread_local std::vector<Candidate> candidates;
-
-struct CandidateCollector : btTriangleCallback {
-    CandidateCollector(const btVector3& start, const btVector3& end, btScalar within)
-        : axisStart(start), axisEnd(end), reach(within) {}
-    btVector3 axisStart, axisEnd;  // the capsule's axis at the start, in the mesh's space
-    btScalar reach;
-
-    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        btScalar gap = SegmentTriangleDistance(axisStart, axisEnd, triangle) - reach;
-        // A degenerate triangle has no distance; it is always tested.
-        if (!(gap == gap)) gap = -BT_LARGE_FLOAT;
-        candidates.push_back({{triangle[0], triangle[1], triangle[2]}, partId, triangleIndex, gap});
-    }
-};
-
-// Where along a sweep a capsule first meets one triangle, all in the mesh's space: the axis
+// Where along a sweep a capsule first meets one triangle, all in one space: the axis
 // `axisStart`-`axisEnd` moves by `motion`, and meets the triangle where the axis comes within
 // `radius` of it. The distance from the moving axis to the triangle is convex along the sweep,
 // so each step by the distance over the closing speed (conservative advancement) stays short
@@ -179,40 +154,58 @@ bool SweepTriangle(const btVector3& axisStart, const btVector3& axisEnd, const b
     return false;
 }
 
-// The mesh part of convexSweepTest, with the same outcome within a millimetre: the nearest
-// triangle hit that counts, the last in the mesh's order among equally near ones (as Bullet
-// keeps each hit no farther than the one before). The
-// candidates are tested nearest first, and those the capsule cannot reach before the nearest
-// counting hit so far are not tested at all (a capsule moved by a fraction f of the sweep is at
-// most f times the sweep's length nearer to anything).
-void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
-               btCollisionObject* object, btBvhTriangleMeshShape& mesh,
-               CapsuleSweepResult& result) {
-    const btTransform& pose = object->getWorldTransform();
-    const btTransform toMesh = pose.inverse();
-    const btVector3 fromLocal = toMesh * from.getOrigin();
-    const btVector3 toLocal = toMesh * to.getOrigin();
-    const btVector3 halfAxis =
-        toMesh.getBasis() * (from.getBasis() * btVector3(0, capsule.getHalfHeight(), 0));
-    const btScalar radius = std::max(capsule.getRadius(), capsule.getMargin()) + mesh.getMargin();
-    candidates.clear();
-    CandidateCollector collect(fromLocal - halfAxis, fromLocal + halfAxis, radius + kReachSlack);
-    btVector3 boxMin, boxMax;
-    capsule.getAabb(btTransform(toMesh.getBasis() * to.getBasis()), boxMin, boxMax);
-    mesh.performConvexcast(&collect, fromLocal, toLocal, boxMin, boxMax);
-    if (candidates.empty()) return;
+// A triangle a mesh sweep may meet (world space), with how far the capsule must travel at least
+// to meet it.
+struct Candidate {
+    btVector3 corners[3];
+    int part;
+    int index;
+    btScalar gap;
+};
 
+// Reused from sweep to sweep, so that sweeping allocates nothing once they have grown.
+thread_local std::vector<Candidate> candidates;
+thread_local std::vector<int> byGap;
+
+// The capsule's axis at the start of a sweep and how near a triangle must come to count.
+struct SweptAxis {
+    btVector3 start, end, motion;
+    btScalar radius;
+};
+
+SweptAxis AxisOf(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
+                 btScalar meshMargin) {
+    const btVector3 halfAxis = from.getBasis() * btVector3(0, capsule.getHalfHeight(), 0);
+    return {from.getOrigin() - halfAxis, from.getOrigin() + halfAxis,
+            to.getOrigin() - from.getOrigin(),
+            std::max(capsule.getRadius(), capsule.getMargin()) + meshMargin};
+}
+
+void AddCandidate(const SweptAxis& axis, const btVector3* corners, int part, int index) {
+    btScalar gap =
+        SegmentTriangleDistance(axis.start, axis.end, corners) - axis.radius - kReachSlack;
+    // A degenerate triangle has no distance; it is always tested.
+    if (!(gap == gap)) gap = -BT_LARGE_FLOAT;
+    candidates.push_back({{corners[0], corners[1], corners[2]}, part, index, gap});
+}
+
+// The mesh part of convexSweepTest over the candidates of one mesh object, with the same outcome
+// within a millimetre: the nearest triangle hit that counts, the last in the mesh's order among
+// equally near ones (as Bullet keeps each hit no farther than the one before). The candidates
+// are tested nearest first, and those the capsule cannot reach before the nearest counting hit
+// so far are not tested at all (a capsule moved by a fraction f of the sweep is at most f times
+// the sweep's length nearer to anything).
+void SweepCandidates(const SweptAxis& axis, const btCollisionObject* object,
+                     CapsuleSweepResult& result) {
+    if (candidates.empty()) return;
     // Each triangle keeps its place in the mesh's order; the sort is by reach, then by place.
-    std::vector<Candidate>& list = candidates;
-    thread_local std::vector<int> byGap;
+    const std::vector<Candidate>& list = candidates;
     byGap.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) byGap[i] = static_cast<int>(i);
     std::sort(byGap.begin(), byGap.end(), [&](int a, int b) {
         return list[a].gap < list[b].gap || (list[a].gap == list[b].gap && a < b);
     });
-
-    const btVector3 motion = toLocal - fromLocal;
-    const btScalar length = motion.length();
+    const btScalar length = axis.motion.length();
     btScalar nearest = result.m_closestHitFraction;
     TriangleHit best{};
     int bestOrder = -1;
@@ -220,10 +213,8 @@ void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btT
         const Candidate& c = list[i];
         if (c.gap > length * nearest) break;
         TriangleHit h;
-        if (!SweepTriangle(fromLocal - halfAxis, fromLocal + halfAxis, motion, radius, c.corners,
-                           nearest, h))
+        if (!SweepTriangle(axis.start, axis.end, axis.motion, axis.radius, c.corners, nearest, h))
             continue;
-        h.normal = pose.getBasis() * h.normal;
         if (!result.Counts(h.normal)) continue;
         if (h.fraction < nearest || (h.fraction == nearest && i > bestOrder)) {
             nearest = h.fraction;
@@ -232,13 +223,39 @@ void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btT
         }
     }
     if (bestOrder < 0) return;
-    const Candidate& c = list[bestOrder];
     btCollisionWorld::LocalShapeInfo info;
-    info.m_shapePart = c.part;
-    info.m_triangleIndex = c.index;
-    btCollisionWorld::LocalConvexResult r(object, &info, best.normal, pose * best.point,
-                                          best.fraction);
+    info.m_shapePart = list[bestOrder].part;
+    info.m_triangleIndex = list[bestOrder].index;
+    btCollisionWorld::LocalConvexResult r(object, &info, best.normal, best.point, best.fraction);
     result.addSingleResult(r, true);
+}
+
+// Collects a mesh's triangles, in world space, as candidates.
+struct CandidateCollector : btTriangleCallback {
+    CandidateCollector(const SweptAxis& swept, const btTransform& meshPose)
+        : axis(swept), pose(meshPose) {}
+    const SweptAxis& axis;
+    const btTransform& pose;
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        const btVector3 corners[3] = {pose * triangle[0], pose * triangle[1], pose * triangle[2]};
+        AddCandidate(axis, corners, partId, triangleIndex);
+    }
+};
+
+void SweepMesh(const btCapsuleShape& capsule, const btTransform& from, const btTransform& to,
+               btCollisionObject* object, btBvhTriangleMeshShape& mesh,
+               CapsuleSweepResult& result) {
+    const btTransform& pose = object->getWorldTransform();
+    const btTransform toMesh = pose.inverse();
+    const SweptAxis axis = AxisOf(capsule, from, to, mesh.getMargin());
+    candidates.clear();
+    CandidateCollector collect(axis, pose);
+    btVector3 boxMin, boxMax;
+    capsule.getAabb(btTransform(toMesh.getBasis() * to.getBasis()), boxMin, boxMax);
+    mesh.performConvexcast(&collect, toMesh * from.getOrigin(), toMesh * to.getOrigin(), boxMin,
+                           boxMax);
+    SweepCandidates(axis, object, result);
 }
 
 struct BroadphaseSweep : btBroadphaseRayCallback {
@@ -292,6 +309,101 @@ void SweepCapsule(btCollisionWorld& world, const btCapsuleShape& capsule, const 
     capsule.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angular, 1, boxMin, boxMax);
     BroadphaseSweep sweep(world, capsule, start, end, result);
     world.getBroadphase()->rayTest(from, to, sweep, boxMin, boxMax);
+}
+
+void CapsuleNeighbourhood::Gather(btCollisionWorld& world, const btVector3& boxMin,
+                                  const btVector3& boxMax) {
+    entries_.clear();
+    triangles_.clear();
+    world_ = &world;
+    boxMin_ = boxMin;
+    boxMax_ = boxMax;
+    struct Objects : btBroadphaseAabbCallback {
+        std::vector<Entry>* entries;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            entries->push_back({object, 0, 0});
+            return true;
+        }
+    } objects;
+    objects.entries = &entries_;
+    world.getBroadphase()->aabbTest(boxMin, boxMax, objects);
+    // Each mesh's triangles in the box, in world space with their bounds, in the mesh's order.
+    struct Triangles : btTriangleCallback {
+        std::vector<Triangle>* out;
+        const btTransform* pose;
+        void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+            Triangle t;
+            for (int k = 0; k < 3; ++k) t.corners[k] = *pose * triangle[k];
+            t.lo = t.corners[0];
+            t.hi = t.corners[0];
+            for (int k = 1; k < 3; ++k) {
+                t.lo.setMin(t.corners[k]);
+                t.hi.setMax(t.corners[k]);
+            }
+            t.part = partId;
+            t.index = triangleIndex;
+            out->push_back(t);
+        }
+    } collect;
+    collect.out = &triangles_;
+    for (Entry& e : entries_) {
+        btCollisionShape* shape = e.object->getCollisionShape();
+        if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
+        // The box in the mesh's space: the mesh's tree is asked for what lies in it.
+        const btTransform& pose = e.object->getWorldTransform();
+        btVector3 lo, hi;
+        btTransformAabb(boxMin, boxMax, 0, pose.inverse(), lo, hi);
+        collect.pose = &pose;
+        e.first = static_cast<int>(triangles_.size());
+        static_cast<btBvhTriangleMeshShape*>(shape)->processAllTriangles(&collect, lo, hi);
+        e.count = static_cast<int>(triangles_.size()) - e.first;
+        e.mesh = true;
+    }
+}
+
+void CapsuleNeighbourhood::Sweep(const btCapsuleShape& capsule, const btVector3& from,
+                                 const btVector3& to, CapsuleSweepResult& result) const {
+    const btTransform start(btQuaternion::getIdentity(), from);
+    const btTransform end(btQuaternion::getIdentity(), to);
+    // What the sweep passes through: the capsule's box at both ends.
+    btVector3 lo, hi, endLo, endHi;
+    capsule.getAabb(start, lo, hi);
+    capsule.getAabb(end, endLo, endHi);
+    lo.setMin(endLo);
+    hi.setMax(endHi);
+    if (!world_) return;
+    for (int k = 0; k < 3; ++k)
+        if (lo[k] < boxMin_[k] + kReachSlack || hi[k] > boxMax_[k] - kReachSlack) {
+            SweepCapsule(*world_, capsule, from, to, result);
+            return;
+        }
+    for (const Entry& e : entries_) {
+        // Nothing is nearer than a hit at the very start.
+        if (result.m_closestHitFraction == 0) return;
+        btCollisionObject* object = e.object;
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        if (!result.needsCollision(proxy)) continue;
+        btCollisionShape* shape = object->getCollisionShape();
+        if (!e.mesh) {
+            btCollisionWorld::objectQuerySingle(&capsule, start, end, object, shape,
+                                                object->getWorldTransform(), result, 0);
+            continue;
+        }
+        const SweptAxis axis = AxisOf(capsule, start, end, shape->getMargin());
+        // The triangles whose bounds the capsule's path overlaps, as the mesh's tree would give
+        // them for this sweep.
+        const btVector3 reachLo = lo - btVector3(1, 1, 1) * shape->getMargin();
+        const btVector3 reachHi = hi + btVector3(1, 1, 1) * shape->getMargin();
+        candidates.clear();
+        for (int i = e.first; i < e.first + e.count; ++i) {
+            const Triangle& t = triangles_[i];
+            if (!TestAabbAgainstAabb2(reachLo, reachHi, t.lo, t.hi)) continue;
+            AddCandidate(axis, t.corners, t.part, t.index);
+        }
+        SweepCandidates(axis, object, result);
+    }
 }
 
 }  // namespace engine

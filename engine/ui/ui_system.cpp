@@ -49,14 +49,15 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     CanvasGroup* cg = nullptr;
     RectTransform* rt = nullptr;
     const GridLayoutGroup* grid = nullptr;
+    enum Kind : uint32_t { kRect = 1, kGroup = 2, kGrid = 4, kGraphic = 8, kSelectable = 16 };
     for (const auto& c : o->components()) {
         if (c->destroyRequested()) continue;
         Component* k = c.get();
-        if (!rt)
-            if ((rt = ComponentAs<RectTransform>(k))) continue;
-        if (!cg)
-            if ((cg = ComponentAs<CanvasGroup>(k))) continue;
-        if (!grid) grid = ComponentAs<GridLayoutGroup>(k);
+        const uint32_t kind =
+            ComponentKinds<RectTransform, CanvasGroup, GridLayoutGroup, Graphic, Selectable>(k);
+        if ((kind & kRect) && !rt) rt = static_cast<RectTransform*>(k);
+        if ((kind & kGroup) && !cg) cg = static_cast<CanvasGroup*>(k);
+        if ((kind & kGrid) && !grid) grid = static_cast<GridLayoutGroup*>(k);
     }
     if (cg && cg->enabled()) {
         if (cg->_ignoreParentGroups) g = Group{1, true, true};
@@ -91,11 +92,16 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     }
     for (const auto& c : o->components()) {
         if (c->destroyRequested()) continue;
-        if (auto* gr = ComponentAs<Graphic>(c.get())) {
+        const uint32_t kind =
+            ComponentKinds<RectTransform, CanvasGroup, GridLayoutGroup, Graphic, Selectable>(
+                c.get());
+        if (kind & kGraphic) {
+            auto* gr = static_cast<Graphic*>(c.get());
             gr->groupAlpha_ = g.alpha;
             gr->groupsBlock_ = g.blocks;
             if (gr->enabled()) drawOrder_.push_back(gr);
-        } else if (auto* sel = ComponentAs<Selectable>(c.get())) {
+        } else if (kind & kSelectable) {
+            auto* sel = static_cast<Selectable*>(c.get());
             const bool before = sel->IsInteractable();
             sel->groupsAllow_ = g.interactable;
             if (before != sel->IsInteractable()) {

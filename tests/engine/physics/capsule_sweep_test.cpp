@@ -91,6 +91,23 @@ TEST_F(CapsuleSweepTest, FindsTheSameHitAsBulletsSweep) {
         world_.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
                                btTransform(btQuaternion::getIdentity(), to), bullet, 0);
         SweepCapsule(world_, capsule, from, to, ours);
+        // The same sweep through what was gathered around its start, as a controller's move
+        // gathers it once for all its sweeps, gives the very same hit.
+        Recorder gathered(from, to);
+        CapsuleNeighbourhood around;
+        btVector3 lo, hi;
+        capsule.getAabb(btTransform(btQuaternion::getIdentity(), from), lo, hi);
+        const btVector3 reach(1, 1, 1);
+        around.Gather(world_, lo - reach * (delta.length() + 0.1f),
+                      hi + reach * (delta.length() + 0.1f));
+        around.Sweep(capsule, from, to, gathered);
+        ASSERT_EQ(gathered.hasHit(), ours.hasHit()) << i;
+        if (ours.hasHit()) {
+            EXPECT_EQ(gathered.m_closestHitFraction, ours.m_closestHitFraction) << i;
+            EXPECT_EQ(gathered.m_hitCollisionObject, ours.m_hitCollisionObject) << i;
+            EXPECT_EQ(gathered.m_hitPointWorld, ours.m_hitPointWorld) << i;
+            EXPECT_EQ(gathered.triangle, ours.triangle) << i;
+        }
         const float length = delta.length();
         if (bullet.hasHit() != ours.hasHit()) {
             // A graze, the capsule passing within a millimetre or so, may be told either way.
