@@ -58,6 +58,11 @@ struct SweepCallback : CapsuleSweepResult {
 
 constexpr int kSlideIterations = 4;
 
+// What the current move can reach, gathered once for all its sweeps. Moves do not overlap (hits
+// are reported after the sweeps, so a handler that moves another controller gathers anew), and
+// one neighbourhood for all controllers keeps its storage from move to move.
+thread_local CapsuleNeighbourhood around;
+
 }  // namespace
 
 namespace {
@@ -78,15 +83,12 @@ bool CharacterController::ResizeShape(const Vector3& scale) {
     return true;
 }
 
-CharacterController::CharacterController() = default;
-CharacterController::~CharacterController() = default;
-
 bool CharacterController::Sweep(const Vector3& from, const Vector3& delta, float& fraction,
                                 Hit& hit) {
     const auto* shape = static_cast<const btCapsuleShape*>(shape_.get());
     const btVector3 a = ToBt(from), b = ToBt(from + delta);
     SweepCallback cb(a, b, object_.get(), collidingLayers_);
-    around_->Sweep(*shape, a, b, cb);
+    around.Sweep(*shape, a, b, cb);
     if (!cb.hasHit()) return false;
     fraction = cb.m_closestHitFraction;
     hit.collider = world_->impl().ColliderOf(cb.m_hitCollisionObject, cb.childIndex);
@@ -214,7 +216,6 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         // the rise or fall move vertically, the slides move across by no more than the motion
         // (a slide down a slope turns some of a fall sideways), each probe with the skin on top.
         // A sweep that would leave the box anyway sweeps the whole world.
-        if (!around_) around_ = std::make_unique<CapsuleNeighbourhood>();
         const auto* capsule = static_cast<const btCapsuleShape*>(shape_.get());
         btVector3 lo, hi;
         capsule->getAabb(btTransform(btQuaternion::getIdentity(), ToBt(start)), lo, hi);
@@ -223,7 +224,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         const float across = std::sqrt(motion.x * motion.x + motion.z * motion.z) + vertical + skin;
         const float up = vertical + std::max(0.0f, stepOffset) + skin;
         const btVector3 grow(across, up, across);
-        around_->Gather(world_->impl().world, lo - grow, hi + grow);
+        around.Gather(world_->impl().world, lo - grow, hi + grow);
         pos = MoveFrom(start, motion, true, flags);
         t->set_position(t->position() + (pos - start));
         world_->UpdateControllerPose(this, pos);

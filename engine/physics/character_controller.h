@@ -4,21 +4,14 @@
 // `skinWidth` away from surfaces. Everything it hits during a move is reported to its object's
 // components (OnControllerColliderHit). It is itself a collider: triggers see it, ray casts and
 // other controllers hit it. A disabled controller neither moves nor collides.
-#include <memory>
-
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
 
 namespace engine {
 
-class CapsuleNeighbourhood;
-
 class CharacterController final : public Collider {
   public:
     static constexpr int kMaxHitsPerMove = 8;
-
-    CharacterController();
-    ~CharacterController() override;
 
     // Moves by `motion` (world units); returns the sides that touched something.
     CollisionFlags Move(const Vector3& motion);
@@ -62,8 +55,6 @@ class CharacterController final : public Collider {
     Vector3 SlideMove(Vector3 pos, Vector3 delta, bool horizontal, uint8_t& flags);
     void Record(const Hit& hit, const Vector3& capsuleCenter, uint8_t& flags);
 
-    // What the current move can reach, gathered once for all its sweeps.
-    std::unique_ptr<CapsuleNeighbourhood> around_;
     Hit hits_[kMaxHitsPerMove];
     int hitCount_ = 0;
     uint32_t collidingLayers_ = 0xffffffffu;

@@ -312,14 +312,9 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
     }
     const bool kinematic = b->isKinematic_;
     const float mass = kinematic ? 0.0f : std::max(b->mass_, 1e-7f);
-    btVector3 inertia(0, 0, 0);
-    if (!kinematic) {
-        if (b->compound_->getNumChildShapes() > 0)
-            b->compound_->calculateLocalInertia(mass, inertia);
-        else
-            inertia = btVector3(mass, mass, mass) * 0.4f * 0.25f;  // a 0.5 radius ball
-    }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound_.get(), inertia);
+    btCollisionShape* shape = BodyShape(b);
+    const btVector3 inertia = kinematic ? btVector3(0, 0, 0) : BodyInertia(*shape, mass);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = btTransform(ToBt(rot), ToBt(pos));
     b->body_ = std::make_unique<btRigidBody>(info);
     btRigidBody* rb = b->body_.get();
@@ -327,7 +322,7 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb->setActivationState(DISABLE_DEACTIVATION);
     }
-    if (b->compound_->getNumChildShapes() == 0)
+    if (link->children.empty())
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     AddLink(link, rb);
     b->ApplyProperties();
@@ -366,12 +361,7 @@ bool PhysicsWorldImpl::ResizeBody(RigidBody* b, const Vector3& scale) {
     compound->recalculateLocalAabb();
     if (!b->isKinematic_) {
         const float mass = std::max(b->mass_, 1e-7f);
-        btVector3 inertia(0, 0, 0);
-        if (compound->getNumChildShapes() > 0)
-            compound->calculateLocalInertia(mass, inertia);
-        else
-            inertia = btVector3(mass, mass, mass) * 0.4f * 0.25f;  // a 0.5 radius ball
-        rb->setMassProps(mass, inertia);
+        rb->setMassProps(mass, BodyInertia(*rb->getCollisionShape(), mass));
         rb->updateInertiaTensor();
         rb->activate(true);
     }
@@ -399,6 +389,29 @@ void PhysicsWorldImpl::ForgetContactsOf(btCollisionObject* obj) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         if (m->getBody0() == obj || m->getBody1() == obj) m->clearManifold();
     }
+}
+
+// A body of one collider at its centre collides with that collider's shape itself: Bullet's
+// compound pairs cost a layer of work in every step and allocate for every new pair.
+btCollisionShape* PhysicsWorldImpl::BodyShape(RigidBody* b) {
+    const PhysicsLink* link = b->link_.get();
+    if (link && link->children.size() == 1 && link->children[0]->center_ == Vector3(0))
+        return link->children[0]->shape_.get();
+    return b->compound_.get();
+}
+
+// The inertia of a body: that of the box around its shapes (what Bullet gives a compound), so a
+// body of one shape turns as it did inside a compound; a body without shapes turns as a ball
+// of radius 0.5.
+btVector3 PhysicsWorldImpl::BodyInertia(const btCollisionShape& shape, float mass) {
+    if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+        static_cast<const btCompoundShape&>(shape).getNumChildShapes() == 0)
+        return btVector3(mass, mass, mass) * 0.4f * 0.25f;
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / btScalar(12));
 }
 
 void PhysicsWorldImpl::DropBody(RigidBody* b) {

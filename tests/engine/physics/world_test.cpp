@@ -108,6 +108,7 @@ TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
         SceneObject* floor;
         SceneObject* crate;
         RigidBody* body;
+        SceneObject* single;  // a body of one shape (a capsule), which is the body's own
     };
     const auto make = [&](float x, bool scaled) {
         const auto object = [&](const char* name, const Vector3& at, const Vector3& scale) {
@@ -128,6 +129,9 @@ TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
         ball->set_center(Vector3(-0.5f, 0.3f, 0.1f));
         r.body = r.crate->AddComponent<RigidBody>();
         r.body->set_mass(3);
+        r.single = object("Single", {x + 4, 2, 0}, bodyScale);
+        r.single->AddComponent<CapsuleCollider>()->set_height(3);
+        r.single->AddComponent<RigidBody>();
         return r;
     };
     Physics::set_gravity(Vector3(0));
@@ -135,11 +139,13 @@ TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
     Frames(1);
     resized.floor->transform()->set_localScale(floorScale);
     resized.crate->transform()->set_localScale(bodyScale);
+    resized.single->transform()->set_localScale(bodyScale);
     const Rig built = make(60, true);
     Physics::set_gravity(Vector3(0, -9.81f, 0));
     for (const Rig* r : {&resized, &built}) {
         r->body->set_angularVelocity(Vector3(1.5f, 0.4f, -2));
         r->body->set_velocity(Vector3(0.5f, 0, 0));
+        r->single->GetComponent<RigidBody>()->set_angularVelocity(Vector3(0, 0, 3));
     }
     Frames(1);
     const Vector3 offset(60, 0, 0);
@@ -155,6 +161,12 @@ TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
                         built.floor->GetComponent<Collider>()->bounds().extents),
               1e-4f);
     Frames(120);
+    EXPECT_LT(Magnitude(resized.single->transform()->position() + offset -
+                        built.single->transform()->position()),
+              1e-3f);
+    EXPECT_GT(std::fabs(glm::dot(resized.single->transform()->rotation(),
+                                 built.single->transform()->rotation())),
+              0.9999f);
     const Vector3 p = resized.crate->transform()->position() + offset;
     const Vector3 q = built.crate->transform()->position();
     EXPECT_LT(Magnitude(p - q), 1e-3f);
