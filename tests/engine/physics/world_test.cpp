@@ -145,7 +145,7 @@ TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
     for (const Rig* r : {&resized, &built}) {
         r->body->set_angularVelocity(Vector3(1.5f, 0.4f, -2));
         r->body->set_velocity(Vector3(0.5f, 0, 0));
-        r->single->GetComponent<RigidBody>()->set_angularVelocity(Vector3(0, 0, 3));
+        r->single->GetComponent<RigidBody>()->set_velocity(Vector3(0, 0, 1));
     }
     Frames(1);
     const Vector3 offset(60, 0, 0);
