@@ -213,6 +213,9 @@ float AutopilotInput::ChooseHeading(const engine::Vector3& origin, const engine:
         _seenFor = 0;
         _missing = engine::RandomFloat(_random, 0.0f, 1.0f) < _missChance;
     }
+    // Unnoticed until it is reached: a wall it runs into pushes it back without throwing it, and
+    // a miss that outlasted the hit would ride into the wall again for good.
+    if (_missing && free <= _clearance) _missing = false;
     if (_missing) return targetHeading;
     // A slow rider keeps its course for a moment before it reacts.
     _seenFor += engine::Time::deltaTime();
