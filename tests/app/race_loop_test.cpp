@@ -158,6 +158,18 @@ TEST_F(GameRunTest, AHeldStraightDragWinsNoLevelPastTheFirst) {
     }
 }
 
+// With this seed the autopilot fails to notice a wall on level 8 until it rides into it; pushed
+// back without being thrown, it has to notice the wall then and steer off it, or the race never
+// ends.
+TEST_F(GameRunTest, AnAutopilotThatMissedAWallSteersOffItAndFinishes) {
+    const GameRun run = Game("--headless --races 1 --seed 6 --level level8");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> ends = RaceEnds(run);
+    ASSERT_EQ(ends.size(), 1u) << run.errors;
+    const nlohmann::json j = nlohmann::json::parse(ends[0]);
+    EXPECT_LT(j["time"].get<double>(), 100.0) << ends[0];
+}
+
 // --stats: one line at exit with the frame figures once the race was on screen (headless runs
 // draw nothing).
 TEST_F(GameRunTest, StatsPrintTheFrameFiguresOfTheRaceFramesAtExit) {
