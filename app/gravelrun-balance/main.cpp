@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "career_runner.h"
+#include "child_process.h"
+#include "goals.h"
 #include "summary.h"
 
 namespace {
@@ -75,14 +77,27 @@ class Output {
 
 // Whether the game's --help lists an option.
 bool GameOffers(const std::string& game, const std::string& option) {
-    FILE* p = popen(("'" + game + "' --help 2>/dev/null").c_str(), "r");
-    if (!p) return false;
-    std::string help;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
-    pclose(p);
-    return help.find(option + " ") != std::string::npos ||
-           help.find(option + "\n") != std::string::npos;
+    const gravelrun::balance::Finished help =
+        gravelrun::balance::Run({game, "--help"}, "/dev/null");
+    return help.output.find(option + " ") != std::string::npos ||
+           help.output.find(option + "\n") != std::string::npos;
+}
+
+// Prints each goal's verdict, with the cases that missed it.
+void PrintGoals(const nlohmann::ordered_json& verdicts) {
+    for (const auto& v : verdicts) {
+        std::string missed;
+        for (const auto& c : v["cases"])
+            if (c["status"] == "missed") {
+                char value[32] = "none";
+                if (c["value"].is_number())
+                    std::snprintf(value, sizeof value, "%.3g", c["value"].get<double>());
+                missed += (missed.empty() ? "" : ", ") + c["case"].get<std::string>() + " " + value;
+            }
+        std::fprintf(stderr, "goal %s (%s): %s%s%s\n", v["name"].get<std::string>().c_str(),
+                     v["target"].get<std::string>().c_str(), v["status"].get<std::string>().c_str(),
+                     missed.empty() ? "" : " on ", missed.c_str());
+    }
 }
 
 bool WriteWhole(const fs::path& path, const std::string& text, std::string* error) {
@@ -99,6 +114,8 @@ int main(int argc, char** argv) {
     std::string profiles = "novice,average,expert", policies = "cheapest,speed,none";
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string out, game;
+    std::string goalsPath =
+        (fs::path(GRAVELRUN_SOURCE_DIR) / "assets" / "balance" / "goals.json").string();
     bool noReport = false;
     app.add_option("--careers", careers, "Careers to play")->check(CLI::Range(1, 1000000));
     app.add_option("--races", races, "Races in each career")->check(CLI::Range(1, 100000));
@@ -112,6 +129,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1u, 1024u));
     app.add_option("--out", out, "Folder for races.jsonl, summary.json and the report")->required();
     app.add_option("--game", game, "The game executable (default: gravelrun beside this one)");
+    app.add_option("--goals", goalsPath, "The balance goals to measure (JSON)")
+        ->capture_default_str();
     app.add_flag("--no-report", noReport, "Write the figures but not the HTML report");
     try {
         app.parse(argc, argv);
@@ -127,6 +146,11 @@ int main(int argc, char** argv) {
         }
     if (profileList.empty() || policyList.empty()) {
         std::fprintf(stderr, "gravelrun-balance: --profiles and --policies need a value each\n");
+        return 2;
+    }
+    std::vector<gravelrun::balance::Goal> goals;
+    if (auto bad = gravelrun::balance::LoadGoals(goalsPath, goals)) {
+        std::fprintf(stderr, "gravelrun-balance: %s\n", bad->c_str());
         return 2;
     }
     if (game.empty()) game = (fs::canonical("/proc/self/exe").parent_path() / "gravelrun").string();
@@ -242,10 +266,13 @@ int main(int argc, char** argv) {
     summary["seconds"] = elapsed;
     summary["careers_per_minute"] = elapsed > 0 ? done * 60.0 / elapsed : 0;
     summary["complete"] = done == careers;
+    summary["goals_file"] = goalsPath;
+    summary["goals"] = gravelrun::balance::EvaluateGoals(goals, summary);
     if (!WriteWhole(root / "summary.json", summary.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "gravelrun-balance: %s\n", error.c_str());
         return 1;
     }
+    PrintGoals(summary["goals"]);
     if (!firstError.empty()) {
         std::fprintf(stderr, "gravelrun-balance: %s\n", firstError.c_str());
         return 1;
@@ -263,13 +290,17 @@ int main(int argc, char** argv) {
     if (noReport) return 0;
     const fs::path script = fs::path(GRAVELRUN_SOURCE_DIR) / "scripts" / "balance-report.py";
     // The distribution's interpreter, which has the distribution's matplotlib.
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string command =
-        python + " '" + script.string() + "' '" + root.string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    if (status != 0) {
-        std::fprintf(stderr, "gravelrun-balance: the report script failed (%s)\n", command.c_str());
+    const std::string python = "/usr/bin/python3";
+    const fs::path reportLog = root / "report.stderr.txt";
+    const gravelrun::balance::Finished report =
+        gravelrun::balance::Run({python, script.string(), root.string()}, reportLog.string());
+    if (report.status != 0) {
+        std::fprintf(stderr, "gravelrun-balance: the report script failed (%s; see %s)\n",
+                     report.error.empty() ? ("exit status " + std::to_string(report.status)).c_str()
+                                          : report.error.c_str(),
+                     reportLog.c_str());
         return 1;
     }
+    std::fprintf(stderr, "gravelrun-balance: report in %s\n", (root / "report.html").c_str());
     return 0;
 }
