@@ -146,6 +146,8 @@ nlohmann::ordered_json EvaluateGoals(const std::vector<Goal>& goals,
         out.push_back({{"name", g.name},
                        {"measure", g.measure},
                        {"target", Target(g)},
+                       {"min", g.min ? nlohmann::ordered_json(*g.min) : nullptr},
+                       {"max", g.max ? nlohmann::ordered_json(*g.max) : nullptr},
                        {"status", status},
                        {"cases", std::move(cases)}});
     }

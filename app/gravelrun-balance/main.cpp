@@ -66,6 +66,13 @@ class Output {
         }
         return true;
     }
+    bool Close(std::string* error) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && error)
+            *error = "cannot write " + path_.string() + ": " + std::strerror(errno);
+        return closed;
+    }
     ~Output() {
         if (file_) std::fclose(file_);
     }
@@ -83,26 +90,49 @@ bool GameOffers(const std::string& game, const std::string& option) {
            help.output.find(option + "\n") != std::string::npos;
 }
 
+// A goal's value as its measure reads: rates in per cent, ratios as times.
+std::string Shown(const std::string& measure, const nlohmann::ordered_json& value) {
+    if (!value.is_number()) return "none";
+    const double v = value.get<double>();
+    char buf[32];
+    if (measure == "top_ten_rate" || measure == "crash_rate" || measure == "finish_rate")
+        std::snprintf(buf, sizeof buf, "%.0f %%", v * 100);
+    else if (measure == "earnings_ratio")
+        std::snprintf(buf, sizeof buf, "%.2fx", v);
+    else
+        std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 // Prints each goal's verdict, with the cases that missed it.
 void PrintGoals(const nlohmann::ordered_json& verdicts) {
     for (const auto& v : verdicts) {
+        const std::string measure = v["measure"].get<std::string>();
         std::string missed;
         for (const auto& c : v["cases"])
-            if (c["status"] == "missed") {
-                char value[32] = "none";
-                if (c["value"].is_number())
-                    std::snprintf(value, sizeof value, "%.3g", c["value"].get<double>());
-                missed += (missed.empty() ? "" : ", ") + c["case"].get<std::string>() + " " + value;
-            }
+            if (c["status"] == "missed")
+                missed += (missed.empty() ? "" : ", ") + c["case"].get<std::string>() + " " +
+                          Shown(measure, c["value"]);
         std::fprintf(stderr, "goal %s (%s): %s%s%s\n", v["name"].get<std::string>().c_str(),
                      v["target"].get<std::string>().c_str(), v["status"].get<std::string>().c_str(),
                      missed.empty() ? "" : " on ", missed.c_str());
     }
 }
 
+// Writes a whole file or leaves the path as it was: a full disk leaves no half a summary behind.
 bool WriteWhole(const fs::path& path, const std::string& text, std::string* error) {
-    Output o;
-    return o.Open(path, error) && o.Write(text, error);
+    fs::path partial = path;
+    partial += ".partial";
+    bool written = false;
+    {
+        Output o;
+        written = o.Open(partial, error) && o.Write(text, error) && o.Close(error);
+    }
+    std::error_code ec;
+    if (written) fs::rename(partial, path, ec);
+    if (written && ec && error) *error = "cannot write " + path.string() + ": " + ec.message();
+    if (!written || ec) fs::remove(partial, ec);
+    return written && !ec;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ nlohmann::ordered_json Summarize(const std::vector<nlohmann::ordered_json>& race
     };
     // profile -> level -> figures; profile -> race index -> money; career -> its figures
     std::map<std::string, std::map<int, Level>> levels;
-    std::map<std::string, std::map<int, std::vector<double>>> money;
+    std::map<std::string, std::map<int, std::vector<double>>> money, earned;
     std::map<int, Career> careers;
     for (const auto& r : races) {
         const std::string profile = r.value("profile", std::string());
@@ -66,6 +66,7 @@ nlohmann::ordered_json Summarize(const std::vector<nlohmann::ordered_json>& race
         c.policy = r.value("policy", std::string());
         c.money = r.value("money", 0.0);
         c.earnings += r.value("reward", 0.0);
+        earned[profile][race].push_back(c.earnings);
         ++c.races;
         auto take = [&c](const nlohmann::ordered_json& list, int after) {
             for (const auto& b : list) {
@@ -97,7 +98,9 @@ nlohmann::ordered_json Summarize(const std::vector<nlohmann::ordered_json>& race
     for (const auto& [profile, byRace] : money)
         for (const auto& [race, values] : byRace)
             out["money_by_race"][profile].push_back(
-                {{"race", race}, {"median_money", Median(values)}});
+                {{"race", race},
+                 {"median_money", Median(values)},
+                 {"median_earned", Median(earned[profile][race])}});
 
     // Per profile: money at the end and rewards summed over a career. Per profile and policy: the
     // race after which a career first bought anything, and each upgrade level of each item.
