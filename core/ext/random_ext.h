@@ -15,9 +15,7 @@ struct RandomExt {
     static RandomGenerator MakeGenerator() { return RandomGenerator(engine::Random::NextSeed()); }
 
     // [0, 1) with 53 random bits.
-    static double NextDouble(RandomGenerator& random) {
-        return static_cast<double>(random() >> 11) * 0x1.0p-53;
-    }
+    static double NextDouble(RandomGenerator& random) { return engine::RandomUnit(random); }
     // A non-negative integer below 2^31 - 1.
     static int32_t Next(RandomGenerator& random) {
         return static_cast<int32_t>(NextBelow(random, 2147483647u));
@@ -42,11 +40,7 @@ struct RandomExt {
   private:
     // Uniform in [0, bound) without modulo bias.
     static uint64_t NextBelow(RandomGenerator& random, uint64_t bound) {
-        const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-        uint64_t r;
-        do r = random();
-        while (r >= limit);
-        return r % bound;
+        return engine::RandomBelow(random, bound);
     }
 };
 

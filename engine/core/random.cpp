@@ -43,16 +43,16 @@ std::mt19937_64& Random::Shared() {
 }
 
 float Random::Value() {
-    return static_cast<float>(std::uniform_real_distribution<double>(0.0, 1.0)(Shared()));
+    return RandomFloat(Shared(), 0.0f, 1.0f);
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * Value();
+    return RandomFloat(Shared(), min, max);
 }
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Shared());
+    return static_cast<int>(RandomInt(Shared(), min, static_cast<int64_t>(maxExclusive) - 1));
 }
 
 }  // namespace engine

@@ -181,8 +181,8 @@ void AutopilotInput::AdvanceTarget(const engine::Vector3& position,
         if (glm::length(to) > _pointReach && glm::dot(to, forward) > 0) return;
         Point* next = nullptr;
         if (!target->_isFinish && !target->_nextPoint.empty()) {
-            std::uniform_int_distribution<size_t> pick(0, target->_nextPoint.size() - 1);
-            next = target->_nextPoint[pick(_random)].get();
+            next =
+                target->_nextPoint[engine::RandomIndex(_random, target->_nextPoint.size())].get();
         }
         _target = next ? engine::Ref<Point>(next) : engine::Ref<Point>();
     }
@@ -230,7 +230,7 @@ float AutopilotInput::ChooseHeading(const engine::Vector3& origin, const engine:
         // A new obstacle: now and then it goes unnoticed until it is passed, or hit.
         _sawObstacle = true;
         _seenFor = 0;
-        _missing = std::uniform_real_distribution<float>(0, 1)(_random) < _missChance;
+        _missing = engine::RandomFloat(_random, 0.0f, 1.0f) < _missChance;
         _heldCourse = forward;
     }
     // Unnoticed, or not reacted to yet, it changes nothing: the rider holds the course it had

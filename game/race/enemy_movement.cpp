@@ -32,7 +32,7 @@ void EnemyMovement::OnCreate() {
 }
 
 int EnemyMovement::RandomInt(int min, int maxInclusive) {
-    return std::uniform_int_distribution<int>(min, maxInclusive)(_random);
+    return static_cast<int>(engine::RandomInt(_random, min, maxInclusive));
 }
 
 void EnemyMovement::OnEnable() {
@@ -71,10 +71,8 @@ void EnemyMovement::Start() {
         if (engine::Component* player = _playerRef.Value().get())
             _player = engine::Ref<engine::Transform>(player->transform());
     // Both ends of the range included.
-    std::uniform_real_distribution<float> offset(
-        -_offsetValue, std::nextafter(_offsetValue, std::numeric_limits<float>::infinity()));
-    const float x = offset(_random);
-    const float z = offset(_random);
+    const float x = engine::RandomFloatClosed(_random, -_offsetValue, _offsetValue);
+    const float z = engine::RandomFloatClosed(_random, -_offsetValue, _offsetValue);
     _offset = engine::Vector3(x, 0, z);
     if (engine::SceneObject* visual = _visual.get()) {
         visual->SetActive(false);

@@ -47,10 +47,9 @@ void Finish::SetUpBlocks() {
     // Without any block kind there is nothing to draw from: the blocks keep what they were
     // authored with.
     if (_blockDatas.empty()) return;
-    std::uniform_int_distribution<size_t> pick(0, _blockDatas.size() - 1);
     for (const auto& ref : _finishBlocks) {
         FinishBlock* block = ref.get();
-        const size_t index = pick(_random);
+        const size_t index = engine::RandomIndex(_random, _blockDatas.size());
         block->SetUp(_blockDatas[index].Booster, _blockDatas[index].BlockColor);
         block->MyIndex = static_cast<int32_t>(index);
     }

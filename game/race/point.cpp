@@ -20,8 +20,7 @@ Point* Point::NextPoint() {
     // A point that is no finish and leads nowhere is an authoring error; the bot then drives
     // straight on as after a finish point.
     if (_nextPoint.empty()) return nullptr;
-    std::uniform_int_distribution<size_t> pick(0, _nextPoint.size() - 1);
-    return _nextPoint[pick(_random)].get();
+    return _nextPoint[engine::RandomIndex(_random, _nextPoint.size())].get();
 }
 
 }  // namespace gravelrun

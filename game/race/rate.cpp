@@ -15,8 +15,8 @@ void Rate::Start() {
     _enemy.clear();
     for (EnemyEntity* e : engine::Runtime::Get().FindAll<EnemyEntity>()) _enemy.emplace_back(e);
     const bool manyFakes = _level.Value() < _trysBeforeWin;
-    std::uniform_int_distribution<int32_t> fakes(manyFakes ? 13 : 0, manyFakes ? 24 : 1);
-    const int32_t fake = fakes(_random);
+    const auto fake =
+        static_cast<int32_t>(engine::RandomInt(_random, manyFakes ? 13 : 0, manyFakes ? 24 : 1));
     _fakeUsers = fake;
     _lastFakeUsers.SetValue(fake);
     _started = true;

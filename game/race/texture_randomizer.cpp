@@ -35,8 +35,7 @@ void TextureRandomizer::OnCreate() {
 void TextureRandomizer::Start() {
     // With no looks to pick from the rider keeps its own.
     if (!_isActive || _textureDatas.empty()) return;
-    std::uniform_int_distribution<size_t> pick(0, _textureDatas.size() - 1);
-    const size_t index = pick(_random);
+    const size_t index = engine::RandomIndex(_random, _textureDatas.size());
     _picked = static_cast<int>(index);
     const TextureData& look = _textureDatas[index];
     const engine::TexturePtr texture = LoadTexture(look.texture, this);

@@ -41,8 +41,7 @@ void AudioController::SoundPlay(const engine::AudioClipPtr& clip) {
     engine::AudioSource* source = _audioSource.get();
     if (!source) throw std::runtime_error("AudioController: _audioSource is not set");
     source->set_clip(clip);
-    source->set_pitch(std::uniform_real_distribution<float>(
-        _minPitch, std::nextafter(_maxPitch, _maxPitch + 1))(pitchRandom_));
+    source->set_pitch(engine::RandomFloatClosed(pitchRandom_, _minPitch, _maxPitch));
     source->Play();
 }
 
