@@ -82,10 +82,16 @@ class Output {
     std::FILE* file_ = nullptr;
 };
 
-// Whether the game's --help lists an option.
-bool GameOffers(const std::string& game, const std::string& option) {
+// Whether the game's --help lists an option; `error` says why when the game would not tell.
+bool GameOffers(const std::string& game, const std::string& option, std::string& error) {
     const gravelrun::balance::Finished help =
         gravelrun::balance::Run({game, "--help"}, "/dev/null");
+    if (help.status != 0) {
+        error = help.error.empty()
+                    ? game + " --help exited with status " + std::to_string(help.status)
+                    : help.error;
+        return false;
+    }
     return help.output.find(option + " ") != std::string::npos ||
            help.output.find(option + "\n") != std::string::npos;
 }
@@ -191,7 +197,12 @@ int main(int argc, char** argv) {
     // Buying needs the game's buying autopilot; a game without it would fail every such career.
     bool buys = false;
     for (const std::string& p : policyList) buys = buys || p != "none";
-    if (buys && !GameOffers(game, "--buy")) {
+    std::string helpError;
+    if (buys && !GameOffers(game, "--buy", helpError)) {
+        if (!helpError.empty()) {
+            std::fprintf(stderr, "gravelrun-balance: %s\n", helpError.c_str());
+            return 2;
+        }
         std::fprintf(stderr,
                      "gravelrun-balance: %s has no --buy option, so the cheapest and speed "
                      "policies cannot play; use --policies none\n",
