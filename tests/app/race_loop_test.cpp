@@ -106,4 +106,29 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
         << unknown.errors;
 }
 
+// --stats: one line at exit with the frame figures once the race was on screen (headless runs
+// draw nothing).
+TEST_F(GameRunTest, StatsPrintTheFrameFiguresOfTheRaceFramesAtExit) {
+    const std::vector<std::string> levels = Levels();
+    ASSERT_FALSE(levels.empty());
+    const GameRun run = Game("--headless --frames 120 --seed 1 --stats --level " + levels.front());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    const std::string& last = run.lines.back();
+    ASSERT_EQ(last.rfind("{\"event\":\"stats\",", 0), 0u) << last;
+    const nlohmann::json j = nlohmann::json::parse(last);
+    EXPECT_GT(j["fps"].get<double>(), 0);
+    // The frames before the level's player was bound, and the first race frame, are not counted.
+    EXPECT_GT(j["frames"].get<int>(), 100);
+    EXPECT_LT(j["frames"].get<int>(), 120);
+    EXPECT_EQ(j["draw_calls"].get<double>(), 0);
+    EXPECT_EQ(j["triangles"].get<double>(), 0);
+    EXPECT_GT(j["first_race_frame_s"].get<double>(), 0);
+    EXPECT_LT(j["first_race_frame_s"].get<double>(), 60);
+    // Without the flag there is no such line.
+    const GameRun plain = Game("--headless --frames 10 --seed 1 --level " + levels.front());
+    for (const std::string& line : plain.lines)
+        EXPECT_EQ(line.find("\"stats\""), std::string::npos) << line;
+}
+
 }  // namespace
