@@ -146,8 +146,11 @@ int main(int argc, char** argv) {
     config.assetsRoot = AssetsDirectory(options);
     config.dataDir = dataDir;
     config.headless = headless;
-    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock.
-    config.fixedFrameStep = headless ? 1.0f / static_cast<float>(options.fps) : 0.0f;
+    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock; a
+    // recording that holds its frames' steps runs on them, windowed or not.
+    const bool replaySteps = gravelrun::HoldsSteps(recordedInput);
+    config.fixedFrameStep =
+        headless && !replaySteps ? 1.0f / static_cast<float>(options.fps) : 0.0f;
 
     int status = 0;
     {
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterGameModules(runtime);
         gravelrun::ui::CheatPanel::SetEnabled(options.debug);
+        float fallbackStep = 0.0f;
         auto presentation =
             engine::Presentation::Create(runtime, presentationConfig, &error, std::move(window));
         if (!presentation && !headless) {
@@ -162,6 +166,10 @@ int main(int argc, char** argv) {
                          error.c_str());
             presentationConfig.headless = true;
             presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+            // The runtime was made for a window (its clock follows the wall clock): step it as a
+            // headless run would, or no frame would ever advance the game.
+            fallbackStep = 1.0f / static_cast<float>(options.fps);
+            options.autoplay = true;
         }
         // Headless runs are silent without asking for a sound device and never look for a game
         // controller; windowed runs use both when there are any.
@@ -230,10 +238,16 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (player) player->BeforeFrame(frames);
+                // The step this frame advances the clock by: the window's clock, the headless
+                // fixed step (or the fallback's when a window could not start), or the recording's.
+                float step = presentation->windowed()    ? clock.Tick()
+                             : config.fixedFrameStep > 0 ? config.fixedFrameStep
+                                                         : fallbackStep;
+                if (replaySteps) step = player->step();
                 const bool racing = session.levelBound();
-                runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
+                runtime.Frame(step);
                 if (options.stats) runStats.AfterFrame(racing, presentation->renderStats());
-                recorder.AfterFrame(frames);
+                recorder.AfterFrame(frames, step);
                 session.AfterFrame();
                 ++frames;
             }
