@@ -1,16 +1,14 @@
 #include "career_runner.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <fstream>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace gravelrun::balance {
 
@@ -29,10 +27,17 @@ std::vector<std::string> CareerCommand(const std::string& game, const CareerPlan
 
 namespace {
 
+// What the child's lines have said so far that belongs to the race still running.
+struct Pending {
+    nlohmann::ordered_json owned = nlohmann::ordered_json::object();  // upgrades owned now
+    int reloads = 0;  // the running race given up through the reload button, so many times
+};
+
 // Adds one line of the child's output to the career.
-void TakeLine(const std::string& line, const CareerPlan& plan, CareerResult& result) {
+void TakeLine(const std::string& line, const CareerPlan& plan, Pending& pending,
+              CareerResult& result) {
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (!j.is_object() || !j.contains("event")) return;
+    if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) return;
     const std::string event = j["event"].get<std::string>();
     if (event == "race_end") {
         nlohmann::ordered_json r;
@@ -44,25 +49,38 @@ void TakeLine(const std::string& line, const CareerPlan& plan, CareerResult& res
         for (const auto& [k, v] : j.items())
             if (k != "event") r[k] = v;
         r["crash_progress"] = nullptr;
-        r["upgrades"] = nlohmann::ordered_json::object();
-        if (!result.races.empty()) {
-            const nlohmann::ordered_json& before = result.races.back();
-            r["upgrades"] =
-                before.contains("owned_after") ? before["owned_after"] : before["upgrades"];
-        }
+        r["upgrades"] = pending.owned;
+        r["reloads"] = pending.reloads;
+        pending.reloads = 0;
         result.races.push_back(std::move(r));
     } else if (event == "crash" && !result.races.empty()) {
         result.races.back()["crash_progress"] = j.value("progress", 0.0);
-    } else if (event == "purchase" && !result.races.empty()) {
-        // Bought after this race: owned from the next race on (each record carries what the
-        // rider owned when it started).
-        nlohmann::ordered_json& last = result.races.back();
+    } else if (event == "reload") {
+        ++pending.reloads;
+    } else if (event == "purchase") {
+        // Bought before the next race, so after the last one ended (race 0: before the first).
         const std::string item = j.value("item", std::string());
-        last["bought"].push_back(item);
-        nlohmann::ordered_json& owned = last["owned_after"];
-        if (owned.is_null()) owned = last["upgrades"];
-        owned[item] = owned.value(item, 0) + 1;
+        const nlohmann::ordered_json bought = {{"item", item}, {"level", j.value("level", 0)}};
+        if (result.races.empty())
+            result.boughtBeforeFirstRace.push_back(bought);
+        else
+            result.races.back()["bought"].push_back(bought);
+        pending.owned[item] = pending.owned.value(item, 0) + 1;
     }
+}
+
+// The game's own one-line reason for stopping ("gravelrun: ..."), the last in its stderr file.
+std::string GameMessage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    constexpr std::streamoff kTail = 64 * 1024;  // the message is the last thing it writes
+    if (size <= 0) return {};
+    in.seekg(std::max<std::streamoff>(0, size - kTail));
+    std::string message;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("gravelrun: ", 0) == 0) message = line.substr(11);
+    return message;
 }
 
 }  // namespace
@@ -70,32 +88,16 @@ void TakeLine(const std::string& line, const CareerPlan& plan, CareerResult& res
 CareerResult RunCareer(const std::string& game, const CareerPlan& plan,
                        const std::atomic<bool>& stop) {
     CareerResult result;
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        result.error = std::string("pipe: ") + std::strerror(errno);
+    const Spawned child = Spawn(CareerCommand(game, plan), plan.dataDir + ".stderr.txt");
+    if (child.pid < 0) {
+        result.error = child.error;
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                     (plan.dataDir + ".stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::vector<std::string> args = CareerCommand(game, plan);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        result.error = "cannot start " + game + ": " + std::strerror(spawned);
-        return result;
-    }
+    const pid_t pid = child.pid;
+    const int output = child.output;
 
-    std::string pending;
+    Pending state;
+    std::string text;
     char buf[4096];
     bool stopped = false;
     for (;;) {
@@ -103,32 +105,34 @@ CareerResult RunCareer(const std::string& game, const CareerPlan& plan,
             kill(pid, SIGTERM);  // the game quits the normal way, saves included
             stopped = true;
         }
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{output, POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue;
-        const ssize_t n = read(out[0], buf, sizeof buf);
+        const ssize_t n = read(output, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        pending.append(buf, static_cast<size_t>(n));
-        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-            TakeLine(pending.substr(0, nl), plan, result);
-            pending.erase(0, nl + 1);
+        text.append(buf, static_cast<size_t>(n));
+        for (size_t nl; (nl = text.find('\n')) != std::string::npos;) {
+            TakeLine(text.substr(0, nl), plan, state, result);
+            text.erase(0, nl + 1);
         }
     }
-    close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (stopped) {
+    close(output);
+    const int status = Wait(pid);
+    if (stopped || stop) {
         result.error = "interrupted";
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        result.error = "the game exited with status " +
-                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " (see " +
-                       plan.dataDir + ".stderr.txt)";
+    } else if (status != 0) {
+        const std::string log = plan.dataDir + ".stderr.txt";
+        const std::string message = GameMessage(log);
+        result.error = "the game exited with status " + std::to_string(status) +
+                       (message.empty() ? "" : ": " + message) + " (see " + log + ")";
     } else if (static_cast<int>(result.races.size()) != plan.races) {
         result.error = "the game ended after " + std::to_string(result.races.size()) + " of " +
                        std::to_string(plan.races) + " races";
     } else {
         result.finished = true;
+        // Purchases before the first race belong to it: the summary reads them from there.
+        if (!result.boughtBeforeFirstRace.empty())
+            result.races.front()["bought_before"] = result.boughtBeforeFirstRace;
     }
     return result;
 }

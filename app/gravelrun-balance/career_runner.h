@@ -23,6 +23,7 @@ struct CareerResult {
     bool finished = false;  // every race ran and the game exited 0
     std::string error;      // why not
     std::vector<nlohmann::ordered_json> races;
+    std::vector<nlohmann::ordered_json> boughtBeforeFirstRace;  // {item, level} each
 };
 
 // The game's command line for a career (also what a person runs to repeat one career).

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "career_runner.h"
+#include "child_process.h"
+#include "goals.h"
 #include "summary.h"
 
 namespace {
@@ -64,6 +66,13 @@ class Output {
         }
         return true;
     }
+    bool Close(std::string* error) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && error)
+            *error = "cannot write " + path_.string() + ": " + std::strerror(errno);
+        return closed;
+    }
     ~Output() {
         if (file_) std::fclose(file_);
     }
@@ -73,21 +82,63 @@ class Output {
     std::FILE* file_ = nullptr;
 };
 
-// Whether the game's --help lists an option.
-bool GameOffers(const std::string& game, const std::string& option) {
-    FILE* p = popen(("'" + game + "' --help 2>/dev/null").c_str(), "r");
-    if (!p) return false;
-    std::string help;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
-    pclose(p);
-    return help.find(option + " ") != std::string::npos ||
-           help.find(option + "\n") != std::string::npos;
+// Whether the game's --help lists an option; `error` says why when the game would not tell.
+bool GameOffers(const std::string& game, const std::string& option, std::string& error) {
+    const gravelrun::balance::Finished help =
+        gravelrun::balance::Run({game, "--help"}, "/dev/null");
+    if (help.status != 0) {
+        error = help.error.empty()
+                    ? game + " --help exited with status " + std::to_string(help.status)
+                    : help.error;
+        return false;
+    }
+    return help.output.find(option + " ") != std::string::npos ||
+           help.output.find(option + "\n") != std::string::npos;
 }
 
+// A goal's value as its measure reads: rates in per cent, ratios as times.
+std::string Shown(const std::string& measure, const nlohmann::ordered_json& value) {
+    if (!value.is_number()) return "none";
+    const double v = value.get<double>();
+    char buf[32];
+    if (measure == "top_ten_rate" || measure == "crash_rate" || measure == "finish_rate")
+        std::snprintf(buf, sizeof buf, "%.0f %%", v * 100);
+    else if (measure == "earnings_ratio")
+        std::snprintf(buf, sizeof buf, "%.2fx", v);
+    else
+        std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// Prints each goal's verdict, with the cases that missed it.
+void PrintGoals(const nlohmann::ordered_json& verdicts) {
+    for (const auto& v : verdicts) {
+        const std::string measure = v["measure"].get<std::string>();
+        std::string missed;
+        for (const auto& c : v["cases"])
+            if (c["status"] == "missed")
+                missed += (missed.empty() ? "" : ", ") + c["case"].get<std::string>() + " " +
+                          Shown(measure, c["value"]);
+        std::fprintf(stderr, "goal %s (%s): %s%s%s\n", v["name"].get<std::string>().c_str(),
+                     v["target"].get<std::string>().c_str(), v["status"].get<std::string>().c_str(),
+                     missed.empty() ? "" : " on ", missed.c_str());
+    }
+}
+
+// Writes a whole file or leaves the path as it was: a full disk leaves no half a summary behind.
 bool WriteWhole(const fs::path& path, const std::string& text, std::string* error) {
-    Output o;
-    return o.Open(path, error) && o.Write(text, error);
+    fs::path partial = path;
+    partial += ".partial";
+    bool written = false;
+    {
+        Output o;
+        written = o.Open(partial, error) && o.Write(text, error) && o.Close(error);
+    }
+    std::error_code ec;
+    if (written) fs::rename(partial, path, ec);
+    if (written && ec && error) *error = "cannot write " + path.string() + ": " + ec.message();
+    if (!written || ec) fs::remove(partial, ec);
+    return written && !ec;
 }
 
 }  // namespace
@@ -99,6 +150,8 @@ int main(int argc, char** argv) {
     std::string profiles = "novice,average,expert", policies = "cheapest,speed,none";
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string out, game;
+    std::string goalsPath =
+        (fs::path(GRAVELRUN_SOURCE_DIR) / "assets" / "balance" / "goals.json").string();
     bool noReport = false;
     app.add_option("--careers", careers, "Careers to play")->check(CLI::Range(1, 1000000));
     app.add_option("--races", races, "Races in each career")->check(CLI::Range(1, 100000));
@@ -112,6 +165,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1u, 1024u));
     app.add_option("--out", out, "Folder for races.jsonl, summary.json and the report")->required();
     app.add_option("--game", game, "The game executable (default: gravelrun beside this one)");
+    app.add_option("--goals", goalsPath, "The balance goals to measure (JSON)")
+        ->capture_default_str();
     app.add_flag("--no-report", noReport, "Write the figures but not the HTML report");
     try {
         app.parse(argc, argv);
@@ -129,6 +184,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gravelrun-balance: --profiles and --policies need a value each\n");
         return 2;
     }
+    std::vector<gravelrun::balance::Goal> goals;
+    if (auto bad = gravelrun::balance::LoadGoals(goalsPath, goals)) {
+        std::fprintf(stderr, "gravelrun-balance: %s\n", bad->c_str());
+        return 2;
+    }
     if (game.empty()) game = (fs::canonical("/proc/self/exe").parent_path() / "gravelrun").string();
     if (!fs::is_regular_file(game)) {
         std::fprintf(stderr, "gravelrun-balance: no game at %s (see --game)\n", game.c_str());
@@ -137,7 +197,12 @@ int main(int argc, char** argv) {
     // Buying needs the game's buying autopilot; a game without it would fail every such career.
     bool buys = false;
     for (const std::string& p : policyList) buys = buys || p != "none";
-    if (buys && !GameOffers(game, "--buy")) {
+    std::string helpError;
+    if (buys && !GameOffers(game, "--buy", helpError)) {
+        if (!helpError.empty()) {
+            std::fprintf(stderr, "gravelrun-balance: %s\n", helpError.c_str());
+            return 2;
+        }
         std::fprintf(stderr,
                      "gravelrun-balance: %s has no --buy option, so the cheapest and speed "
                      "policies cannot play; use --policies none\n",
@@ -242,10 +307,13 @@ int main(int argc, char** argv) {
     summary["seconds"] = elapsed;
     summary["careers_per_minute"] = elapsed > 0 ? done * 60.0 / elapsed : 0;
     summary["complete"] = done == careers;
+    summary["goals_file"] = goalsPath;
+    summary["goals"] = gravelrun::balance::EvaluateGoals(goals, summary);
     if (!WriteWhole(root / "summary.json", summary.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "gravelrun-balance: %s\n", error.c_str());
         return 1;
     }
+    PrintGoals(summary["goals"]);
     if (!firstError.empty()) {
         std::fprintf(stderr, "gravelrun-balance: %s\n", firstError.c_str());
         return 1;
@@ -263,13 +331,17 @@ int main(int argc, char** argv) {
     if (noReport) return 0;
     const fs::path script = fs::path(GRAVELRUN_SOURCE_DIR) / "scripts" / "balance-report.py";
     // The distribution's interpreter, which has the distribution's matplotlib.
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string command =
-        python + " '" + script.string() + "' '" + root.string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    if (status != 0) {
-        std::fprintf(stderr, "gravelrun-balance: the report script failed (%s)\n", command.c_str());
+    const std::string python = "/usr/bin/python3";
+    const fs::path reportLog = root / "report.stderr.txt";
+    const gravelrun::balance::Finished report =
+        gravelrun::balance::Run({python, script.string(), root.string()}, reportLog.string());
+    if (report.status != 0) {
+        std::fprintf(stderr, "gravelrun-balance: the report script failed (%s; see %s)\n",
+                     report.error.empty() ? ("exit status " + std::to_string(report.status)).c_str()
+                                          : report.error.c_str(),
+                     reportLog.c_str());
         return 1;
     }
+    std::fprintf(stderr, "gravelrun-balance: report in %s\n", (root / "report.html").c_str());
     return 0;
 }

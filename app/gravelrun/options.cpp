@@ -96,6 +96,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         bad = ParseWhole<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max(), n);
         if (!bad) o.seed = n;
     }
+    // The name becomes part of an asset path: only a plain name, never a way out of the folder.
+    if (!bad &&
+        (o.profile.empty() || o.profile.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                          "0123456789-_") != std::string::npos))
+        bad = "--profile takes a name of letters, digits, '-' and '_', not '" + o.profile + "'";
     if (!bad && o.dataDir.size() > kMaxPathLength)
         bad = "--data-dir is longer than " + std::to_string(kMaxPathLength) + " bytes";
     if (bad) {

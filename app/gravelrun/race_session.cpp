@@ -24,6 +24,7 @@
 #include "game/ui/end_panels.h"
 #include "game/ui/level_number.h"
 #include "game/ui/panel.h"
+#include "game/ui/reload_ui.h"
 #include "game/ui/shop_base.h"
 #include "game/ui/win_panel.h"
 #include "scenes/world_graph_manager.h"
@@ -195,6 +196,7 @@ void RaceSession::OnLevelEnd(bool won) {
     if (ended_) return;
     ended_ = true;
     linePending_ = true;
+    reloadsInARow_ = 0;
     won_ = won;
     endPlace_ = Place();
     endSeconds_ = engine::Time::time() - levelLoadTime_;
@@ -272,9 +274,7 @@ void RaceSession::BuyUpgrades() {
     }
 }
 
-void RaceSession::PressShownButton() {
-    EndPanels* panels = endPanels_.get();
-    if (!panels) return;
+void RaceSession::ContinuePress() {
     if (press_ == Press::Down) {
         // The press went down at the start of this frame; it is released at the next one.
         engine::InputInjector::PointerUp(pressAt_);
@@ -282,18 +282,12 @@ void RaceSession::PressShownButton() {
         framesSinceRelease_ = 0;
         return;
     }
-    if (press_ == Press::Up) {
-        if (WorldGraphManager::IsLoading()) return;
-        if (++framesSinceRelease_ > kFramesForPressToAct)
-            Fail("pressing the end panel's button loaded no level");
-        return;
-    }
-    Panel* panel = panels->ShownPanel();
-    engine::Button* button = panel ? panel->ContinueButton() : nullptr;
-    if (!button || !button->IsInteractable()) return;
-    const double now = engine::Time::realtimeSinceStartup();
-    if (panelSeenAt_ < 0) panelSeenAt_ = now;
-    if (config_.windowed && now - panelSeenAt_ < config_.windowedPressDelay) return;
+    if (WorldGraphManager::IsLoading()) return;
+    if (++framesSinceRelease_ > kFramesForPressToAct)
+        Fail(std::string("pressing the ") + pressing_ + " loaded no level");
+}
+
+void RaceSession::PressAt(engine::Button* button, const char* what) {
     if (engine::Input::GetMouseButton(0)) {
         // A finger still down from the race (a recorded input) is lifted first, so that the
         // press below begins a new one.
@@ -302,15 +296,55 @@ void RaceSession::PressShownButton() {
     }
     const engine::RectTransform* rect = button->GetComponent<engine::RectTransform>();
     if (!rect) {
-        Fail("the end panel's button has no rectangle to press");
+        Fail(std::string("the ") + what + " has no rectangle to press");
         return;
     }
-    // Laid out by the frame that showed the panel: the button's place on screen is known.
+    // Laid out by the frame that showed it: the button's place on screen is known.
     const engine::Rect r = rect->screenRect();
     pressAt_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     engine::InputInjector::PointerMove(pressAt_);
     engine::InputInjector::PointerDown(pressAt_);
     press_ = Press::Down;
+    pressing_ = what;
+}
+
+void RaceSession::PressShownButton() {
+    EndPanels* panels = endPanels_.get();
+    if (!panels) return;
+    Panel* panel = panels->ShownPanel();
+    engine::Button* button = panel ? panel->ContinueButton() : nullptr;
+    if (!button || !button->IsInteractable()) return;
+    const double now = engine::Time::realtimeSinceStartup();
+    if (panelSeenAt_ < 0) panelSeenAt_ = now;
+    if (config_.windowed && now - panelSeenAt_ < config_.windowedPressDelay) return;
+    PressAt(button, "end panel's button");
+}
+
+void RaceSession::GiveUpRace() {
+    const Character* player = player_.get();
+    const engine::Vector3 at = player ? player->transform()->position() : engine::Vector3(0);
+    if (reloadsInARow_ >= config_.maxReloadsInARow) {
+        char where[96];
+        std::snprintf(where, sizeof where, "(%.1f, %.1f, %.1f)", at.x, at.y, at.z);
+        Fail("the rider stayed stuck on level " + std::to_string(LevelNumber()) + " at " + where +
+             " through " + std::to_string(reloadsInARow_) + " reloads in a row");
+        return;
+    }
+    ReloadUI* reload = runtime_.FindFirst<ReloadUI>();
+    engine::Button* button = reload ? reload->GetComponent<engine::Button>() : nullptr;
+    if (!button || !button->IsInteractable()) {
+        Fail("the rider is stuck and the reload button cannot be pressed");
+        return;
+    }
+    ++reloadsInARow_;
+    const AutopilotInput* pilot = player ? player->GetComponent<AutopilotInput>() : nullptr;
+    std::fprintf(out_,
+                 "{\"event\":\"reload\",\"level\":%d,\"progress\":%.3f,\"stuck_for\":%.1f,"
+                 "\"in_a_row\":%d,\"x\":%.1f,\"y\":%.1f,\"z\":%.1f}\n",
+                 LevelNumber(), Progress(), pilot ? pilot->NoProgressFor() : 0.0f, reloadsInARow_,
+                 at.x, at.y, at.z);
+    std::fflush(out_);
+    PressAt(button, "reload button");
 }
 
 void RaceSession::AfterFrame() {
@@ -328,11 +362,23 @@ void RaceSession::AfterFrame() {
     }
     if (linePending_) PrintRaceEnd();
     if (runtime_.quitRequested()) return;
+    if (press_ != Press::None) {
+        ContinuePress();
+        return;
+    }
     if (ended_) {
         if (autoPress_) PressShownButton();
         return;
     }
     if (bound_) stats_.Watch(engine::Time::time());
+    if (bound_ && config_.autopilot && autoPress_) {
+        const Character* player = player_.get();
+        const AutopilotInput* pilot = player ? player->GetComponent<AutopilotInput>() : nullptr;
+        if (pilot && pilot->WantsReload()) {
+            GiveUpRace();
+            return;
+        }
+    }
     if (bound_ && engine::Time::time() - levelLoadTime_ > config_.raceTimeLimit)
         Fail("the race did not end within " +
              std::to_string(static_cast<int>(config_.raceTimeLimit)) + " game seconds");

@@ -16,6 +16,7 @@
 #include "race_stats.h"
 
 namespace engine {
+class Button;
 class Runtime;
 class Scene;
 }  // namespace engine
@@ -46,6 +47,9 @@ struct RaceSessionConfig {
     bool windowed = false;
     // A level that runs this long in game seconds without a race end stops the program.
     double raceTimeLimit = 900;
+    // The autopilot gives a race it is stuck in up through the reload button; stuck again after
+    // this many reloads in a row (no race end between them), it stops the program.
+    int maxReloadsInARow = 5;
     // In a window the autopilot leaves the end panel up this long (real seconds) before it
     // presses the button, so that a person watching sees the reward count up.
     double windowedPressDelay = 5;
@@ -80,6 +84,10 @@ class RaceSession {
     void BuyUpgrades();
     void PrintRaceEnd();
     void PressShownButton();
+    void GiveUpRace();
+    // Presses a button by a pointer press at its place on screen; the press must load a level.
+    void PressAt(engine::Button* button, const char* what);
+    void ContinuePress();
     void Fail(const std::string& message);
     int Place() const;
     int Bonus() const;
@@ -126,6 +134,8 @@ class RaceSession {
     double panelSeenAt_ = -1;
     engine::Vector2 pressAt_{0};
     int framesSinceRelease_ = 0;
+    const char* pressing_ = "";
+    int reloadsInARow_ = 0;
 
     int raceEnds_ = 0;
     std::string failure_;

@@ -64,6 +64,7 @@ void AutopilotInput::ApplyProfile(const AutopilotProfile& p) {
     _aimAtBestBonusBlock = p._aimAtBestBonusBlock;
     _aimRange = p._aimRange;
     _aimAngle = p._aimAngle;
+    _reloadWhenStuckFor = p._reloadWhenStuckFor;
 }
 
 bool AutopilotInput::AimHeading(const engine::Vector3& origin, const engine::Vector3& forward,
@@ -84,19 +85,43 @@ bool AutopilotInput::AimHeading(const engine::Vector3& origin, const engine::Vec
         heading = h;
         found = true;
     };
-    engine::Runtime& rt = engine::Runtime::Get();
-    if (_aimAtTrampolines)
-        for (const TrampolineTrigger* t : rt.FindAll<TrampolineTrigger>())
-            consider(t->transform()->position());
-    if (_aimAtBots)
-        for (const EnemyEntity* e : rt.FindAll<EnemyEntity>()) consider(e->transform()->position());
+    if (!_aimTargetsFound) FindAimTargets();
+    auto live = [](const auto& ref) {
+        const auto* c = ref.get();
+        return c && c->sceneObject()->activeInHierarchy() ? c : nullptr;
+    };
+    for (const auto& t : _trampolines)
+        if (const TrampolineTrigger* trampoline = live(t))
+            consider(trampoline->transform()->position());
+    for (const auto& e : _bots)
+        if (const EnemyEntity* bot = live(e)) consider(bot->transform()->position());
     if (_aimAtBestBonusBlock) {
         const FinishBlock* best = nullptr;
-        for (const FinishBlock* b : rt.FindAll<FinishBlock>())
-            if (b->_isActive && (!best || b->_booster > best->_booster)) best = b;
+        for (const auto& b : _bonusBlocks)
+            if (const FinishBlock* block = live(b))
+                if (block->_isActive && (!best || block->_booster > best->_booster)) best = block;
         if (best) consider(best->transform()->position());
     }
+    // The level's own objects are all there once every one of them has started, which the
+    // first frame of the race has seen: from then on the lists stand for the level.
+    if (!_started) _aimTargetsFound = false;
     return found;
+}
+
+void AutopilotInput::FindAimTargets() {
+    // Searching the whole scene for them every frame was most of an aiming rider's time.
+    engine::Runtime& rt = engine::Runtime::Get();
+    _trampolines.clear();
+    _bots.clear();
+    _bonusBlocks.clear();
+    if (_aimAtTrampolines)
+        for (TrampolineTrigger* t : rt.FindAll<TrampolineTrigger>(true))
+            _trampolines.emplace_back(t);
+    if (_aimAtBots)
+        for (EnemyEntity* e : rt.FindAll<EnemyEntity>(true)) _bots.emplace_back(e);
+    if (_aimAtBestBonusBlock)
+        for (FinishBlock* b : rt.FindAll<FinishBlock>(true)) _bonusBlocks.emplace_back(b);
+    _aimTargetsFound = true;
 }
 
 void AutopilotInput::OnCreate() {
@@ -118,6 +143,7 @@ void AutopilotInput::Start() {
     }
     _lastPosition = transform()->position();
     _line = engine::Ref<RacingLine>(engine::Runtime::Get().FindFirst<RacingLine>());
+    _furthest = _lastPosition.z;
     PickFirstTarget();
 }
 
@@ -212,14 +238,19 @@ float AutopilotInput::ChooseHeading(const engine::Vector3& origin, const engine:
         _sawObstacle = true;
         _seenFor = 0;
         _missing = engine::RandomFloat(_random, 0.0f, 1.0f) < _missChance;
+        _heldCourse = forward;
     }
-    // Unnoticed until it is reached: a wall it runs into pushes it back without throwing it, and
-    // a miss that outlasted the hit would ride into the wall again for good.
+    // Unnoticed, or not reacted to yet, it changes nothing: the rider holds the course it had
+    // when the obstacle came into view. (The way points may already lead round it; following
+    // them would be a dodge the rider never decided on.) Unnoticed only until it is reached: a
+    // wall it runs into pushes it back without throwing it, and a miss that outlasted the hit
+    // would ride into the wall again for good.
+    const float held = engine::SignedAngle(forward, _heldCourse, engine::vec::up);
     if (_missing && free <= _clearance) _missing = false;
-    if (_missing) return targetHeading;
+    if (_missing) return held;
     // A slow rider keeps its course for a moment before it reacts.
     _seenFor += engine::Time::deltaTime();
-    if (_seenFor < _reactionDelay) return targetHeading;
+    if (_seenFor < _reactionDelay) return held;
     // The freest lane, preferring those nearest the course.
     float bestHeading = course, bestScore = free;
     const int steps = 6;
@@ -258,6 +289,18 @@ void AutopilotInput::Update() {
     } else if (_freeing && run >= 0.6f * speed * dt) {
         _freeing = false;
         PickFirstTarget();  // the nearest point ahead from where it got free
+    }
+
+    // A rider pinned where no steering frees it never ends its race: after a while without
+    // progress a person gives up and plays the level again.
+    if (_started) {
+        if (position.z >= _furthest + 1) {
+            _furthest = position.z;
+            _noProgressFor = 0;
+        } else {
+            _noProgressFor += dt;
+        }
+        if (_reloadWhenStuckFor > 0 && _noProgressFor >= _reloadWhenStuckFor) _wantsReload = true;
     }
 
     AdvanceTarget(position, forward);

@@ -5,6 +5,7 @@
 // on clear stretches. It is no perfect rider: now and then it does not notice an obstacle in time,
 // so some races end in a crash.
 #include <random>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "game/race/autopilot_profile.h"
@@ -20,6 +21,9 @@ class Transform;
 namespace gravelrun {
 
 class Character;
+class EnemyEntity;
+class FinishBlock;
+class TrampolineTrigger;
 
 class AutopilotInput : public BaseInput {
   public:
@@ -47,6 +51,9 @@ class AutopilotInput : public BaseInput {
     bool _aimAtBestBonusBlock = false;
     float _aimRange = 30;
     float _aimAngle = 25;
+    // Game seconds without a metre of progress down the track (+z) after which the race is
+    // given up through the reload button; 0 never.
+    float _reloadWhenStuckFor = 25;
 
     // Takes every setting of a profile.
     void ApplyProfile(const AutopilotProfile& profile);
@@ -64,6 +71,11 @@ class AutopilotInput : public BaseInput {
     // `direction`, meets an obstacle; `_lookAhead` when it is clear.
     float FreeDistance(const engine::Vector3& origin, const engine::Vector3& direction) const;
     Point* Target() const { return _target.get(); }
+    // Whether it has given the started race up (stuck for `_reloadWhenStuckFor`): whoever drives
+    // the interface then presses the reload button. Cleared by a new level, which is a new rider.
+    bool WantsReload() const { return _wantsReload; }
+    // Game seconds since the race last got a metre further.
+    float NoProgressFor() const { return _noProgressFor; }
 
     void OnCreate() override;
     void Start() override;
@@ -80,6 +92,7 @@ class AutopilotInput : public BaseInput {
     // The heading to something worth riding into (a trampoline, a bot, the best bonus block),
     // when one lies ahead within reach with a clear way there.
     bool AimHeading(const engine::Vector3& origin, const engine::Vector3& forward, float& heading);
+    void FindAimTargets();
 
     std::mt19937 _random;
     engine::Ref<engine::Transform> _sensor;
@@ -93,9 +106,18 @@ class AutopilotInput : public BaseInput {
     bool _started = false;
     bool _sawObstacle = false;
     bool _missing = false;
-    float _seenFor = 0;  // seconds the current obstacle has been in view
+    float _seenFor = 0;                    // seconds the current obstacle has been in view
+    engine::Vector3 _heldCourse{0, 0, 1};  // the flat course when it came into view
     float _stuckTime = 0;
     bool _freeing = false;
+    float _furthest = 0;  // z of the last metre of progress
+    float _noProgressFor = 0;
+    bool _wantsReload = false;
+    // What it aims at, found once for the level (inactive ones too, skipped while inactive).
+    bool _aimTargetsFound = false;
+    std::vector<engine::Ref<TrampolineTrigger>> _trampolines;
+    std::vector<engine::Ref<EnemyEntity>> _bots;
+    std::vector<engine::Ref<FinishBlock>> _bonusBlocks;
 };
 
 }  // namespace gravelrun

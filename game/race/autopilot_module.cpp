@@ -23,7 +23,8 @@ void RegisterAutopilotTypes(engine::TypeRegistry& reg) {
         .Field("_aimAtBots", &AutopilotInput::_aimAtBots)
         .Field("_aimAtBestBonusBlock", &AutopilotInput::_aimAtBestBonusBlock)
         .Field("_aimRange", &AutopilotInput::_aimRange)
-        .Field("_aimAngle", &AutopilotInput::_aimAngle);
+        .Field("_aimAngle", &AutopilotInput::_aimAngle)
+        .Field("_reloadWhenStuckFor", &AutopilotInput::_reloadWhenStuckFor);
     reg.Register<AutopilotProfile, engine::DataAsset>("gravelrun.Race.AutopilotProfile",
                                                       kGameAssembly)
         .Field("_lookAhead", &AutopilotProfile::_lookAhead)
@@ -37,7 +38,8 @@ void RegisterAutopilotTypes(engine::TypeRegistry& reg) {
         .Field("_aimAtBots", &AutopilotProfile::_aimAtBots)
         .Field("_aimAtBestBonusBlock", &AutopilotProfile::_aimAtBestBonusBlock)
         .Field("_aimRange", &AutopilotProfile::_aimRange)
-        .Field("_aimAngle", &AutopilotProfile::_aimAngle);
+        .Field("_aimAngle", &AutopilotProfile::_aimAngle)
+        .Field("_reloadWhenStuckFor", &AutopilotProfile::_reloadWhenStuckFor);
 }
 
 }  // namespace gravelrun::race

@@ -23,6 +23,9 @@ class AutopilotProfile : public engine::DataAsset {
     float _aimRange = 30;
     // The widest turn, in degrees, it makes to reach something it aims at.
     float _aimAngle = 25;
+    // Game seconds without a metre of progress down the track after which it gives the race up
+    // through the reload button, as a stuck person would; 0 never.
+    float _reloadWhenStuckFor = 25;
 };
 
 }  // namespace gravelrun

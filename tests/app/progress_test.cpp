@@ -126,6 +126,10 @@ TEST_F(ProgressTest, CommandLinesItCannotRunGetOneLineAndAFailingExit) {
         {data + "--input /dev/zero", "/dev/zero: the input is not a regular file"},
         {data + "--input '" + input.string() + "'", "the input is not a regular file"},
         {"--data-dir " + longDir, "--data-dir is longer than"},
+        {data + "--profile ../build",
+         "--profile takes a name of letters, digits, '-' and '_', not '../build'"},
+        {data + "--profile a/b", "not 'a/b'"},
+        {data + "--profile ''", "--profile takes a name of letters, digits, '-' and '_', not ''"},
     };
     for (const auto& [args, says] : cases) {
         SCOPED_TRACE(args.substr(0, 60));
