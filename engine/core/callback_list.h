@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/std_compat.h"
+
 namespace engine {
 
 // Identity of one registration.
@@ -160,7 +162,7 @@ class CallbackList<void(Args...)> {
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    compat::AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace engine
