@@ -1,10 +1,14 @@
 // Drives the browser build in headless Chromium over the DevTools protocol (node's own
-// WebSocket): a seeded autopilot race, a second one after a reload, a touch-started race, and
-// damaged stored saves. Usage: node --experimental-websocket scripts/web-smoke.mjs URL OUTDIR
+// WebSocket, or Debian's node-ws): a seeded autopilot race, a second one after a reload, a touch-started race, and
+// damaged stored saves. Usage: node [--experimental-websocket] scripts/web-smoke.mjs URL OUTDIR
 // EXPECTED1 EXPECTED2, where EXPECTED1/2 are the desktop's race-end lines of the same two races.
 // Prints one JSON line of figures; exits non-zero with one line on the first failed check.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+
+// node's own WebSocket where it has one, else the distribution's ws module (NODE_PATH).
+const WebSocket = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
 const [url, outDir, expected1, expected2] = process.argv.slice(2);
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';

@@ -29,13 +29,19 @@ for _ in $(seq 50); do
 done
 out=${WEB_SMOKE_OUT:-$work/out}
 mkdir -p "$out"
-timeout 900 node --experimental-websocket "$root/scripts/web-smoke.mjs" "http://127.0.0.1:$port/index.html" \
+node_flags=()
+node --experimental-websocket -e 0 2>/dev/null && node_flags=(--experimental-websocket)
+NODE_PATH=${NODE_PATH:-/usr/share/nodejs} timeout 900 node "${node_flags[@]}" "$root/scripts/web-smoke.mjs" "http://127.0.0.1:$port/index.html" \
     "$out" "${expected[0]}" "${expected[1]}"
-# The race in portrait: the page's size, and the game's own colours on it (not the loading cover).
-python3 - "$out/race.png" <<'PY'
-import sys, zlib, struct
-data = open(sys.argv[1], 'rb').read()
-w, h = struct.unpack('>II', data[16:24])
-assert (w, h) == (390, 844), f"web-smoke: screenshot is {w}x{h}, not 390x844"
-PY
+# The race in portrait at the phone's size: the place badge, the coin of the money display, the
+# restart button and the blue rider in the middle.
+for png in race touch before-touch; do
+    size=$(python3 -c "import struct, sys; d = open(sys.argv[1], 'rb').read(); print('%dx%d' % struct.unpack('>II', d[16:24]))" "$out/$png.png")
+    [ "$size" = 390x844 ] || { echo "web-smoke: $png.png is $size, not 390x844" >&2; exit 1; }
+done
+python3 "$root/scripts/check-screenshot.py" "$out/race.png" 40,44=#F5C21B 276,29=#FAD24C 349,93=#F5C21B 195,570=#289CFF
+# Before the touch the level's start screen (the shop's blue speed button); after it the race's
+# place badge and restart button.
+python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#287ABE
+python3 "$root/scripts/check-screenshot.py" "$out/touch.png" 40,44=#F5C21B 349,93=#F5C21B
 echo "web smoke: ok"
