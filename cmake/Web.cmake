@@ -21,6 +21,9 @@ set(web_headers ${GR_WEB_DEPS}/include)
 # Exceptions are part of the program's error handling; wasm's own are several times faster than
 # emulated ones.
 add_compile_options(-fwasm-exceptions)
+# libc++ 13 has only the experimental coroutine header, which engine/core/std_compat.h takes on
+# purpose.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fwasm-exceptions)
 
 add_library(gr_json INTERFACE)

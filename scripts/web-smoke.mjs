@@ -12,7 +12,10 @@ const WebSocket = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
 const [url, outDir, expected1, expected2] = process.argv.slice(2);
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
-const fail = (why) => { console.error('web-smoke: ' + why); process.exit(1); };
+const consoleLines = [];
+const keepConsole = () => writeFileSync(`${outDir}/console.txt`,
+                                        consoleLines.map((l) => `${l.type}: ${l.text}`).join('\n') + '\n');
+const fail = (why) => { keepConsole(); console.error('web-smoke: ' + why); process.exit(1); };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const browser = spawn(chromiumPath, [
@@ -39,7 +42,6 @@ await new Promise((r) => ws.addEventListener('open', r));
 
 let nextId = 1;
 const pending = new Map();
-const consoleLines = [];
 ws.addEventListener('message', (ev) => {
   const msg = JSON.parse(ev.data);
   if (msg.id && pending.has(msg.id)) {
@@ -192,5 +194,15 @@ for (const p of damaged) {
 const stillRunning = await evaluate('window.grStatus === undefined && window.grFrames > 10');
 if (!stillRunning) fail('the game stopped on the damaged saves');
 figures.damaged_saves_set_aside = damaged.length;
+
+// 5. A browser without WebGL 2 gets a message, not a broken page.
+const { identifier } = await send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...a) { return kind === 'webgl2' ? null : get.call(this, kind, ...a); };
+})();` });
+await send('Page.navigate', { url });
+await waitFor('the message without WebGL 2', "/needs WebGL 2/.test(document.getElementById('status').textContent) && document.getElementById('start').hidden", 30);
+await send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+keepConsole();
 console.log(JSON.stringify({ event: 'web_smoke', ...figures }));
 process.exit(0);

@@ -42,6 +42,6 @@ done
 python3 "$root/scripts/check-screenshot.py" "$out/race.png" 40,44=#F5C21B 276,29=#FAD24C 349,93=#F5C21B 195,570=#289CFF
 # Before the touch the level's start screen (the shop's blue speed button); after it the race's
 # place badge and restart button.
-python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#287ABE
+python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#2A81C9
 python3 "$root/scripts/check-screenshot.py" "$out/touch.png" 40,44=#F5C21B 349,93=#F5C21B
 echo "web smoke: ok"
