@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks a PNG screenshot: not blank, and known colours at known places.
 
-usage: check-screenshot.py FILE.png X,Y=#RRGGBB [X,Y=#RRGGBB ...]
+usage: check-screenshot.py FILE.png X,Y=#RRGGBB [X,Y=#RRGGBB ...] [--or X,Y=#RRGGBB ...]
 Coordinates count from the top-left pixel. A colour matches within a tolerance per channel.
+"--or" starts another set of checks: the screenshot passes when every check of one set matches
+(a screen that can show one of two forms, each known by its own colours).
 """
 import struct
 import sys
@@ -62,16 +64,27 @@ def main():
     if len(colours) < 4:
         print(f"screenshot looks blank: {len(colours)} distinct colours")
         return 1
-    failed = 0
-    for check in sys.argv[2:]:
-        where, want = check.split("=")
-        x, y = (int(v) for v in where.split(","))
-        want = bytes.fromhex(want.lstrip("#"))
-        got = bytes(rows[y][x * channels:x * channels + 3])
-        ok = all(abs(g - w) <= TOLERANCE for g, w in zip(got, want))
-        print(f"{'ok' if ok else 'MISMATCH'}  ({x},{y}) want #{want.hex()} got #{got.hex()}")
-        failed += not ok
-    return 1 if failed else 0
+    sets = [[]]
+    for arg in sys.argv[2:]:
+        if arg == "--or":
+            sets.append([])
+        else:
+            sets[-1].append(arg)
+    passed = False
+    for n, checks in enumerate(sets):
+        if len(sets) > 1:
+            print(f"set {n + 1}:")
+        failed = 0
+        for check in checks:
+            where, want = check.split("=")
+            x, y = (int(v) for v in where.split(","))
+            want = bytes.fromhex(want.lstrip("#"))
+            got = bytes(rows[y][x * channels:x * channels + 3])
+            ok = all(abs(g - w) <= TOLERANCE for g, w in zip(got, want))
+            print(f"{'ok' if ok else 'MISMATCH'}  ({x},{y}) want #{want.hex()} got #{got.hex()}")
+            failed += not ok
+        passed |= failed == 0
+    return 0 if passed else 1
 
 
 if __name__ == "__main__":

@@ -153,6 +153,17 @@ def knock(rng):
     return [a + 0.3 * b * math.exp(-i / 900.0) for i, (a, b) in enumerate(zip(out, burst))]
 
 
+def wall_thud(rng):
+    # A dull body-on-boards hit: a low falling thump, a short knock of wood, no ring.
+    n = seconds(0.35)
+    burst = lowpass(noise(n, rng), 900)
+    out = []
+    for i in range(n):
+        thump = math.sin(2 * math.pi * (48 + 70 * math.exp(-i / 400.0)) * i / RATE)
+        out.append(thump * math.exp(-i / seconds(0.07)) + 0.5 * burst[i] * math.exp(-i / 500.0))
+    return out
+
+
 def block(rng):
     n = seconds(0.5)
     out = []
@@ -216,6 +227,7 @@ CLIPS = {
     "click.wav": click,
     "win.wav": win,
     "lose.wav": lose,
+    "wall_thud.wav": wall_thud,
 }
 
 

@@ -102,11 +102,16 @@ const screenshot = async (file) => {
 const glCounter = `(() => {
   const proto = WebGL2RenderingContext.prototype;
   window.grGlCalls = 0;
+  window.grGlByName = {};
   for (const name of Object.getOwnPropertyNames(proto)) {
     const d = Object.getOwnPropertyDescriptor(proto, name);
     if (typeof d.value !== 'function' || name === 'constructor') continue;
     const f = d.value;
-    proto[name] = function (...a) { window.grGlCalls++; return f.apply(this, a); };
+    proto[name] = function (...a) {
+      window.grGlCalls++;
+      window.grGlByName[name] = (window.grGlByName[name] || 0) + 1;
+      return f.apply(this, a);
+    };
   }
 })();`;
 
@@ -144,9 +149,13 @@ await sleep(500);
 const run2 = await openAndStart('?seed=7&races=1&autoplay=1');
 figures.reload_level_frame_ms = Math.round(run2.firstFrameMs);
 await sleep(8000);
-const f0 = await evaluate('[window.grFrames, window.grGlCalls, performance.now()]');
+const f0 = await evaluate('[window.grFrames, window.grGlCalls, performance.now(), {...window.grGlByName}]');
 await sleep(5000);
-const f1 = await evaluate('[window.grFrames, window.grGlCalls, performance.now()]');
+const f1 = await evaluate('[window.grFrames, window.grGlCalls, performance.now(), {...window.grGlByName}]');
+const frames = Math.max(1, f1[0] - f0[0]);
+figures.gl_calls_by_name = Object.fromEntries(Object.entries(f1[3])
+  .map(([n, c]) => [n, Math.round((c - (f0[3][n] || 0)) / frames)])
+  .sort((a, b) => b[1] - a[1]).slice(0, 8));
 figures.level2_fps = +((f1[0] - f0[0]) / ((f1[2] - f0[2]) / 1000)).toFixed(1);
 figures.gl_calls_per_frame = Math.round((f1[1] - f0[1]) / Math.max(1, f1[0] - f0[0]));
 await screenshot(`${outDir}/race.png`);
@@ -178,8 +187,12 @@ const damaged = await evaluate(`(async () => {
   return files;
 })()`);
 if (!damaged.length) fail('no stored save files were found to damage');
+// On a 3x screen, which also shows that the game renders at no more than 2 pixels per CSS pixel.
+await send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
 const run4 = await openAndStart('');
 await sleep(3000);
+const scale = await evaluate("(() => { const c = document.getElementById('canvas'); return [c.width, c.clientWidth, c.height, c.clientHeight]; })()");
+if (scale[0] !== 2 * scale[1] || scale[2] !== 2 * scale[3]) fail(`on a 3x screen the game renders at ${scale[0]}x${scale[2]} for ${scale[1]}x${scale[3]} CSS pixels, not twice that`);
 const errors = consoleLines.slice(run4.from).filter((l) => l.type === 'error').map((l) => l.text);
 for (const p of damaged) {
   const name = p.split('/').pop();

@@ -1,5 +1,6 @@
 #include "input_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,26 @@ namespace {
 constexpr size_t kMaxLineLength = 256;
 constexpr size_t kMaxEvents = 10'000'000;
 
+// The pixel whose share of the screen the recorder wrote: the float nearest p * size that the
+// recorder's division gives p back for, so that a replay on a screen of the recording's size
+// presses exactly where the recorded pointer was (the product alone misses by an ulp now and then,
+// and a race amplifies that).
+float ExactPixel(float p, float size) {
+    const float x = p * size;
+    if (x / size == p) return x;
+    float below = x, above = x;
+    for (int i = 0; i < 4; ++i) {
+        below = std::nextafter(below, -HUGE_VALF);
+        if (below / size == p) return below;
+        above = std::nextafter(above, HUGE_VALF);
+        if (above / size == p) return above;
+    }
+    return x;
+}
+
 engine::Vector2 ToScreen(engine::Vector2 p) {
-    return {p.x * static_cast<float>(engine::Screen::width()),
-            p.y * static_cast<float>(engine::Screen::height())};
+    return {ExactPixel(p.x, static_cast<float>(engine::Screen::width())),
+            ExactPixel(p.y, static_cast<float>(engine::Screen::height()))};
 }
 
 }  // namespace
@@ -65,7 +83,7 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
         if (!(fields >> frame >> kind))
             return fail(lineNumber,
                         "expected: frame kind ... (down|move|up x y, keydown|keyup "
-                        "KEY, touchdown|touchmove|touchup FINGER x y)");
+                        "KEY, touchdown|touchmove|touchup FINGER x y, step SECONDS)");
         if (frame < 0) return fail(lineNumber, "the frame must not be negative");
         if (frame < lastFrame) return fail(lineNumber, "frames must not go backwards");
         RecordedPointerEvent e;
@@ -74,7 +92,16 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
         const bool isKey = kind == "keydown" || kind == "keyup";
         const bool isTouch = kind == "touchdown" || kind == "touchmove" || kind == "touchup";
         std::string rest;
-        if (isKey) {
+        if (kind == "step") {
+            float step = NAN;
+            if (!(fields >> step) || (fields >> rest))
+                return fail(lineNumber, "expected: frame step SECONDS");
+            if (!(step > 0 && step <= kMaxRecordedStep))
+                return fail(lineNumber, "the step must be more than 0 and at most " +
+                                            std::to_string(kMaxRecordedStep) + " s");
+            e.kind = Kind::Step;
+            e.step = step;
+        } else if (isKey) {
             std::string keyName;
             if (!(fields >> keyName) || (fields >> rest))
                 return fail(lineNumber, "expected: frame keydown|keyup KEY");
@@ -120,11 +147,30 @@ bool ReadInputFile(const std::string& path, std::vector<RecordedPointerEvent>& e
     return true;
 }
 
+bool HoldsSteps(const std::vector<RecordedPointerEvent>& events) {
+    return std::any_of(events.begin(), events.end(), [](const RecordedPointerEvent& e) {
+        return e.kind == RecordedPointerEvent::Kind::Step;
+    });
+}
+
+InputPlayer::InputPlayer(std::vector<RecordedPointerEvent> events)
+    : events_(std::move(events)), hasSteps_(HoldsSteps(events_)) {
+    // Frames before the first step line run on the first step.
+    for (const RecordedPointerEvent& e : events_)
+        if (e.kind == RecordedPointerEvent::Kind::Step) {
+            step_ = e.step;
+            break;
+        }
+}
+
 void InputPlayer::BeforeFrame(int64_t frame) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const RecordedPointerEvent& e = events_[next_];
         const engine::Vector2 p = ToScreen(e.position);
         switch (e.kind) {
+            case RecordedPointerEvent::Kind::Step:
+                step_ = e.step;
+                break;
             case RecordedPointerEvent::Kind::Down:
                 engine::InputInjector::PointerDown(p);
                 break;
@@ -163,19 +209,29 @@ bool InputRecorder::Open(const std::string& path, std::string* error) {
         if (error) *error = path + ": cannot write the input file";
         return false;
     }
-    std::fputs("# gravelrun input 1\n# frame kind x y (0..1 of the screen, bottom-left origin)\n",
-               file_);
+    std::fputs(
+        "# gravelrun input 2\n# frame step SECONDS | frame kind x y (0..1 of the screen, "
+        "bottom-left origin)\n",
+        file_);
     return true;
 }
 
-void InputRecorder::AfterFrame(int64_t frame) {
+void InputRecorder::AfterFrame(int64_t frame, float step) {
     if (!file_) return;
+    if (step != lastStep_) {
+        // Nine digits give the float back exactly, so the replay runs the very same clock.
+        std::fprintf(file_, "%lld step %.9g\n", static_cast<long long>(frame),
+                     static_cast<double>(step));
+        lastStep_ = step;
+    }
     const engine::Vector2 size = engine::Screen::size();
     if (size.x <= 0 || size.y <= 0) return;
     engine::Vector2 p = engine::Input::mousePosition() / size;
     p = glm::clamp(p, engine::Vector2(0), engine::Vector2(1));
     auto write = [&](const char* kind) {
-        std::fprintf(file_, "%lld %s %.4f %.4f\n", static_cast<long long>(frame), kind, p.x, p.y);
+        // Nine digits give the floats back exactly.
+        std::fprintf(file_, "%lld %s %.9g %.9g\n", static_cast<long long>(frame), kind,
+                     static_cast<double>(p.x), static_cast<double>(p.y));
         last_ = p;
     };
     if (engine::Input::GetMouseButtonDown(0))

@@ -28,6 +28,7 @@
 #include "options.h"
 #include "quit_signals.h"
 #include "race_session.h"
+#include "run_stats.h"
 #include "saving/save_system.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_graph_manager.h"
@@ -44,12 +45,13 @@ std::string AssetsDirectory(const gravelrun::Options& o) {
 
 // Frame pacing of windowed runs: the wall-clock step of each frame, sleeping down to the engine's
 // target frame rate (read every frame, so a component that changes it takes effect at once) when
-// vsync does not already hold it there. No target (0 or less) leaves the pace to vsync.
+// vsync does not already hold it there. No target (0 or less) leaves the pace to vsync. A rate
+// given on the command line (`fixedFps` > 0) is kept whatever the interface's limiter asks.
 class FrameClock {
   public:
-    FrameClock() : last_(Clock::now()) {}
+    explicit FrameClock(int fixedFps) : fixedFps_(fixedFps), last_(Clock::now()) {}
     float Tick() {
-        const int fps = engine::Time::targetFrameRate();
+        const int fps = fixedFps_ > 0 ? fixedFps_ : engine::Time::targetFrameRate();
         if (fps > 0) {
             const auto target = last_ + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(1.0 / fps));
@@ -63,6 +65,7 @@ class FrameClock {
 
   private:
     using Clock = std::chrono::steady_clock;
+    int fixedFps_;
     Clock::time_point last_;
 };
 
@@ -93,6 +96,7 @@ bool HasLevelFlow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    gravelrun::RunStats runStats;
     gravelrun::Options options;
     if (auto code = gravelrun::ParseOptions(argc, argv, options)) return *code;
 
@@ -122,11 +126,19 @@ int main(int argc, char** argv) {
 
     engine::PresentationConfig presentationConfig;
     presentationConfig.window.portrait = options.portrait;
+    // Only a run that writes a screenshot needs its last frame kept off screen.
+    presentationConfig.graphics.keepLastFrame = !options.screenshot.empty();
     bool headless = options.headless;
-    if (!headless && !engine::IsDisplayAvailable(&error)) {
-        std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n", error.c_str());
-        headless = true;
-        options.autoplay = true;
+    // The game's own window, opened at once: whether it opens decides a headless run.
+    std::unique_ptr<engine::Window> window;
+    if (!headless) {
+        window = engine::Window::Create(presentationConfig.window, &error);
+        if (!window) {
+            std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
+                         error.c_str());
+            headless = true;
+            options.autoplay = true;
+        }
     }
     presentationConfig.headless = headless;
 
@@ -134,8 +146,11 @@ int main(int argc, char** argv) {
     config.assetsRoot = AssetsDirectory(options);
     config.dataDir = dataDir;
     config.headless = headless;
-    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock.
-    config.fixedFrameStep = headless ? 1.0f / static_cast<float>(options.fps) : 0.0f;
+    // Headless runs step a fixed frame so they repeat exactly; windowed runs follow the clock; a
+    // recording that holds its frames' steps runs on them, windowed or not.
+    const bool replaySteps = gravelrun::HoldsSteps(recordedInput);
+    config.fixedFrameStep =
+        headless && !replaySteps ? 1.0f / static_cast<float>(options.fps) : 0.0f;
 
     int status = 0;
     {
@@ -143,12 +158,18 @@ int main(int argc, char** argv) {
         engine::Time::set_targetFrameRate(options.fps);
         gravelrun::RegisterGameModules(runtime);
         gravelrun::ui::CheatPanel::SetEnabled(options.debug);
-        auto presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+        float fallbackStep = 0.0f;
+        auto presentation =
+            engine::Presentation::Create(runtime, presentationConfig, &error, std::move(window));
         if (!presentation && !headless) {
             std::fprintf(stderr, "gravelrun: %s; running headless with the autopilot\n",
                          error.c_str());
             presentationConfig.headless = true;
             presentation = engine::Presentation::Create(runtime, presentationConfig, &error);
+            // The runtime was made for a window (its clock follows the wall clock): step it as a
+            // headless run would, or no frame would ever advance the game.
+            fallbackStep = 1.0f / static_cast<float>(options.fps);
+            options.autoplay = true;
         }
         // Headless runs are silent without asking for a sound device and never look for a game
         // controller; windowed runs use both when there are any.
@@ -207,7 +228,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravelrun: %s\n", error.c_str());
                 status = 2;
             }
-            FrameClock clock;
+            FrameClock clock(options.fpsGiven ? options.fps : 0);
             int64_t frames = 0;
             while (status == 0 && !runtime.quitRequested() &&
                    (!options.frames || frames < *options.frames)) {
@@ -217,8 +238,16 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (player) player->BeforeFrame(frames);
-                runtime.Frame(presentation->windowed() ? clock.Tick() : 0.0f);
-                recorder.AfterFrame(frames);
+                // The step this frame advances the clock by: the window's clock, the headless
+                // fixed step (or the fallback's when a window could not start), or the recording's.
+                float step = presentation->windowed()    ? clock.Tick()
+                             : config.fixedFrameStep > 0 ? config.fixedFrameStep
+                                                         : fallbackStep;
+                if (replaySteps) step = player->step();
+                const bool racing = session.levelBound();
+                runtime.Frame(step);
+                if (options.stats) runStats.AfterFrame(racing, presentation->renderStats());
+                recorder.AfterFrame(frames, step);
                 session.AfterFrame();
                 ++frames;
             }
@@ -231,6 +260,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gravelrun: no screenshot: %s\n", error.c_str());
                 status = 1;
             }
+            if (options.stats) runStats.Print(stdout);
             runtime.Shutdown();
             if (const int sig = gravelrun::QuitSignal()) {
                 std::fprintf(stderr, "gravelrun: quit on signal %d (%s)\n", sig, strsignal(sig));

@@ -60,7 +60,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--profile", o.profile,
                    "The autopilot's skill: novice, average or expert (assets/autopilot/NAME.json)")
         ->capture_default_str();
-    app.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
+    CLI::Option* fps =
+        app.add_option("--fps", o.fps,
+                       "Target frame rate (given here, it wins over the interface's limiter)")
+            ->check(CLI::Range(1, 1000));
+    app.add_flag("--stats", o.stats,
+                 "At exit print frames per second, draw calls and triangles per frame and the "
+                 "time from launch to the first race frame");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,6 +79,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "gravelrun: %s (see --help)\n", e.what());
         return 2;
     }
+    o.fpsGiven = fps->count() > 0;
     std::optional<std::string> bad;
     if (!races.empty()) {
         int n = 0;

@@ -28,6 +28,9 @@ struct Options {
     std::string recordFile;
     std::string profile = "average";  // the autopilot's skill: assets/autopilot/<profile>.json
     int fps = 60;
+    // --fps was given: it wins over the interface's frame-rate limiter.
+    bool fpsGiven = false;
+    bool stats = false;  // print the frame figures at exit
 };
 
 // The longest --data-dir taken: the files in it must still have names the system accepts.

@@ -61,6 +61,8 @@ class RaceSession {
     void AfterFrame();
 
     int raceEnds() const { return raceEnds_; }
+    // A level with its player rider is bound (from the frame after it loaded).
+    bool levelBound() const { return bound_; }
     // Set when the loop cannot go on (no level flow, a level without a player, no end panels, a
     // race that never ends, a button that does nothing); the program then quits with it.
     const std::string& failure() const { return failure_; }

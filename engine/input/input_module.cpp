@@ -21,7 +21,8 @@ void RegisterTypes(TypeRegistry& reg) {
         .Field("_radius", &FloatingJoystick::_radius)
         .Field("_deadZone", &FloatingJoystick::_deadZone)
         .Field("_handleRange", &FloatingJoystick::_handleRange)
-        .Field("_area", &FloatingJoystick::_area);
+        .Field("_area", &FloatingJoystick::_area)
+        .Field("_drawPoint", &FloatingJoystick::_drawPoint);
 }
 
 }  // namespace engine::input

@@ -49,6 +49,12 @@ float FloatingJoystick::radiusPixels() const {
                     1.0f);
 }
 
+Vector2 FloatingJoystick::drawCentre() const {
+    if (_drawPoint.x < 0 || _drawPoint.y < 0) return centre_;
+    return _drawPoint *
+           Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
 Vector2 FloatingJoystick::handlePosition() const {
     const Vector2 d = pointer_ - centre_;
     const float limit = radiusPixels() * _handleRange;

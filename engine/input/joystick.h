@@ -17,6 +17,9 @@ class FloatingJoystick : public Component {
     float _deadZone = 0;     // deflections shorter than this (0..1) read 0
     float _handleRange = 1;  // how far the drawn handle may leave the centre, in radii
     Rect _area{0, 0, 1, 1};  // where a press starts the joystick, in 0..1 of the screen
+    // Where the ring is drawn, in 0..1 of the screen from its bottom-left; negative: where the
+    // press went down. A fixed point keeps the ring off what the press landed on.
+    Vector2 _drawPoint{-1, -1};
 
     float Horizontal() const { return axes_.x; }
     float Vertical() const { return axes_.y; }
@@ -26,6 +29,7 @@ class FloatingJoystick : public Component {
     Vector2 centre() const { return centre_; }  // screen pixels
     Vector2 handlePosition() const;             // screen pixels
     float radiusPixels() const;
+    Vector2 drawCentre() const;  // screen pixels: the draw point, else the centre
 
     // Reads the pointer; every enabled joystick is updated once per frame at the input phase.
     void Sample();

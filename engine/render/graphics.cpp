@@ -43,38 +43,52 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 12 * sizeof(float));
 
+// Per instance (attributes 4 to 11): the model matrix, the normal matrix's three columns and the
+// colour. Draws without instance arrays (world text, particles, lines) get the identity and white
+// as constant attributes.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iNormal0;
+layout(location = 9) in vec4 iNormal1;
+layout(location = 10) in vec4 iNormal2;
+layout(location = 11) in vec4 iColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
 uniform vec2 uTiling;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out vec4 vTint;
 out float vDistance;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vec4 view = uView * world;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vUV = aUV * uTiling;
     vColor = aColor;
+    vTint = iColor;
     vDistance = -view.z;
     gl_Position = uProjection * view;
 }
 )";
 
+// Without CUTOUT the shader never discards, which lets the rasteriser test depth before shading:
+// opaque batches whose texture and vertex colours have no clear parts use that variant.
 const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+flat in vec4 vTint;
 in float vDistance;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -84,8 +98,10 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTexture, vUV) * uColor * vColor;
+    vec4 c = texture(uTexture, vUV) * vTint * vColor;
+#ifdef CUTOUT
     if (c.a < 0.004) discard;
+#endif
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -99,10 +115,23 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src, std::string* error) {
+constexpr GLuint kFirstInstanceAttribute = 4;
+constexpr GLuint kInstanceAttributes = 8;  // vec4 each
+
+// A texel or vertex colour at or under this alpha is cut out (never blended in).
+constexpr float kClearAlpha = 0.004f;
+
+struct Program {
+    GLuint id = 0;
+    GLint uView = -1, uProjection = -1, uTiling = -1, uTexture = -1, uLit = -1;
+    GLint uLightDirection = -1, uLightColor = -1, uAmbient = -1, uFog = -1, uFogColor = -1;
+    GLint uFogRange = -1;
+};
+
+GLuint Compile(GLenum kind, const char* defines, const char* src, std::string* error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {gl::kShaderPrefix, src};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {gl::kShaderPrefix, defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -143,20 +172,75 @@ void SetupVertexLayout() {
                           reinterpret_cast<void*>(8 * sizeof(float)));
 }
 
+// The constant instance of draws without instance arrays: identity matrices, white.
+void SetConstantInstance() {
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttrib4f(kFirstInstanceAttribute + i, i == 0, i == 1, i == 2, i == 3);
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttrib4f(kFirstInstanceAttribute + 4 + i, i == 0, i == 1, i == 2, 0);
+    glVertexAttrib4f(kFirstInstanceAttribute + 7, 1, 1, 1, 1);
+}
+
+bool BuildProgram(Program& p, const char* defines, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, defines, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = "shader program does not link";
+        return false;
+    }
+    p.uView = glGetUniformLocation(p.id, "uView");
+    p.uProjection = glGetUniformLocation(p.id, "uProjection");
+    p.uTiling = glGetUniformLocation(p.id, "uTiling");
+    p.uTexture = glGetUniformLocation(p.id, "uTexture");
+    p.uLit = glGetUniformLocation(p.id, "uLit");
+    p.uLightDirection = glGetUniformLocation(p.id, "uLightDirection");
+    p.uLightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.uAmbient = glGetUniformLocation(p.id, "uAmbient");
+    p.uFog = glGetUniformLocation(p.id, "uFog");
+    p.uFogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.uFogRange = glGetUniformLocation(p.id, "uFogRange");
+    return true;
+}
+
+// Fills a stream buffer with `bytes` from `data`, growing it as needed. The storage is replaced
+// before each fill, so the driver never waits for draws that still read the old contents.
+void StreamInto(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 }  // namespace
 
 struct Graphics::Impl {
-    GLuint program = 0;
-    GLint uModel = -1, uView = -1, uProjection = -1, uNormalMatrix = -1, uTiling = -1;
-    GLint uTexture = -1, uColor = -1, uLit = -1, uLightDirection = -1, uLightColor = -1;
-    GLint uAmbient = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
+    Program solid;   // never discards
+    Program cutout;  // discards clear fragments
+    const Program* current = nullptr;
 
+    bool keepLastFrame = true;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fboWidth = 0, fboHeight = 0;
+    int frameWidth = 0, frameHeight = 0;
     bool haveFrame = false;
 
     GLuint dynamicVao = 0, dynamicVbo = 0;
     size_t dynamicCapacity = 0;
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
     std::vector<Vertex> dynamicVertices;  // reused every frame
     std::vector<Vertex> uploadScratch;
     std::vector<uint8_t> pixelScratch;  // flipped rows of a texture being uploaded
@@ -174,51 +258,26 @@ struct Graphics::Impl {
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext();
         }
-        if (program) glDeleteProgram(program);
+        if (solid.id) glDeleteProgram(solid.id);
+        if (cutout.id) glDeleteProgram(cutout.id);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorRb) glDeleteRenderbuffers(1, &colorRb);
         if (depthRb) glDeleteRenderbuffers(1, &depthRb);
         if (dynamicVao) glDeleteVertexArrays(1, &dynamicVao);
         if (dynamicVbo) glDeleteBuffers(1, &dynamicVbo);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (white) ReleaseTexture(white->gpu);
         if (particleTexture) ReleaseTexture(particleTexture->gpu);
     }
 
-    bool BuildProgram(std::string* error) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-        if (!vs) return false;
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-        if (!fs) {
-            glDeleteShader(vs);
-            return false;
-        }
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            if (error) *error = "shader program does not link";
-            return false;
-        }
-        uModel = glGetUniformLocation(program, "uModel");
-        uView = glGetUniformLocation(program, "uView");
-        uProjection = glGetUniformLocation(program, "uProjection");
-        uNormalMatrix = glGetUniformLocation(program, "uNormalMatrix");
-        uTiling = glGetUniformLocation(program, "uTiling");
-        uTexture = glGetUniformLocation(program, "uTexture");
-        uColor = glGetUniformLocation(program, "uColor");
-        uLit = glGetUniformLocation(program, "uLit");
-        uLightDirection = glGetUniformLocation(program, "uLightDirection");
-        uLightColor = glGetUniformLocation(program, "uLightColor");
-        uAmbient = glGetUniformLocation(program, "uAmbient");
-        uFog = glGetUniformLocation(program, "uFog");
-        uFogColor = glGetUniformLocation(program, "uFogColor");
-        uFogRange = glGetUniformLocation(program, "uFogRange");
-        return true;
+    bool BuildPrograms(std::string* error) {
+        return BuildProgram(solid, "", error) && BuildProgram(cutout, "#define CUTOUT 1\n", error);
+    }
+
+    void Use(const Program& p) {
+        if (current == &p) return;
+        glUseProgram(p.id);
+        current = &p;
     }
 
     void EnsureFramebuffer(int w, int h) {
@@ -268,6 +327,13 @@ struct Graphics::Impl {
                      static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
                      GL_STATIC_DRAW);
         SetupVertexLayout();
+        for (GLuint i = 0; i < kInstanceAttributes; ++i) {
+            glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+            glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+        }
+        m.gpu.clearVertices = false;
+        for (const Color& c : m.colors)
+            if (c.a <= kClearAlpha) m.gpu.clearVertices = true;
         m.gpu.uploadedVersion = m.version();
     }
 
@@ -290,6 +356,12 @@ struct Graphics::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixelScratch.data());
+        t.gpu.clearTexels = false;
+        for (size_t i = 3; i < pixelScratch.size(); i += 4)
+            if (pixelScratch[i] <= static_cast<uint8_t>(kClearAlpha * 255)) {
+                t.gpu.clearTexels = true;
+                break;
+            }
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -301,61 +373,57 @@ struct Graphics::Impl {
     }
 
     void SetEnvironment(const Environment& env, const RenderQueue& q) {
-        glUseProgram(program);
-        glUniformMatrix4fv(uView, 1, GL_FALSE, &q.view[0][0]);
-        glUniformMatrix4fv(uProjection, 1, GL_FALSE, &q.projection[0][0]);
-        glUniform3f(uLightDirection, env.lightDirection.x, env.lightDirection.y,
-                    env.lightDirection.z);
-        glUniform3f(uLightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
-        glUniform3f(uAmbient, env.ambient.r, env.ambient.g, env.ambient.b);
-        glUniform1i(uFog, env.fog ? 1 : 0);
-        glUniform3f(uFogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-        glUniform2f(uFogRange, env.fogStart, env.fogEnd);
-        glUniform1i(uTexture, 0);
+        for (const Program* p : {&solid, &cutout}) {
+            Use(*p);
+            glUniformMatrix4fv(p->uView, 1, GL_FALSE, &q.view[0][0]);
+            glUniformMatrix4fv(p->uProjection, 1, GL_FALSE, &q.projection[0][0]);
+            glUniform3f(p->uLightDirection, env.lightDirection.x, env.lightDirection.y,
+                        env.lightDirection.z);
+            glUniform3f(p->uLightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
+            glUniform3f(p->uAmbient, env.ambient.r, env.ambient.g, env.ambient.b);
+            glUniform1i(p->uFog, env.fog ? 1 : 0);
+            glUniform3f(p->uFogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+            glUniform2f(p->uFogRange, env.fogStart, env.fogEnd);
+            glUniform1i(p->uTexture, 0);
+        }
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void DrawItem(const engine::DrawItem& item) {
-        Upload(*item.mesh);
-        const Material& m = *item.material;
-        Color color = m._Color;
-        TexturePtr tex = m.mainTexture();
-        if (item.block) {
-            if (item.block->HasColor(Shader::ColorId()))
-                color = item.block->GetColor(Shader::ColorId());
-            if (TexturePtr bt = item.block->GetTexture(Shader::BaseMapId())) tex = bt;
-        }
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
-        glUniform2f(uTiling, m._BaseMapTiling.x, m._BaseMapTiling.y);
-        glUniform4f(uColor, color.r, color.g, color.b, color.a);
-        glUniform1i(uLit, m._shader == ShaderKind::Unlit ? 0 : 1);
-        glBindTexture(GL_TEXTURE_2D, TextureId(tex.get()));
-        glBindVertexArray(item.mesh->gpu.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.mesh->indices.size()),
-                       GL_UNSIGNED_INT, nullptr);
+    // One instanced draw of a batch whose instances are in `instanceVbo`. Opaque batches without
+    // clear texels or vertices take the shader that never discards.
+    void DrawBatch(const engine::DrawBatch& batch, bool opaque) {
+        const Mesh& mesh = *batch.mesh;
+        Upload(mesh);
+        const Material& m = *batch.material;
+        const Texture2D* texture = batch.texture ? batch.texture : white.get();
+        const GLuint textureId = TextureId(texture);
+        const bool cut = !opaque || texture->gpu.clearTexels || mesh.gpu.clearVertices;
+        const Program& p = cut ? cutout : solid;
+        Use(p);
+        glUniform2f(p.uTiling, m._BaseMapTiling.x, m._BaseMapTiling.y);
+        glUniform1i(p.uLit, m._shader == ShaderKind::Unlit ? 0 : 1);
+        glBindTexture(GL_TEXTURE_2D, textureId);
+        glBindVertexArray(mesh.gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = static_cast<size_t>(batch.first) * sizeof(DrawInstance);
+        for (GLuint i = 0; i < kInstanceAttributes; ++i)
+            glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                                GL_UNSIGNED_INT, nullptr, batch.count);
     }
 
-    // Draws `dynamicVertices` (triangles, world space) with one texture, unlit.
+    // Draws `dynamicVertices` (world space) with one texture, unlit.
     void DrawDynamic(GLuint texture, bool additive, GLenum mode = GL_TRIANGLES) {
         if (dynamicVertices.empty()) return;
         glBindVertexArray(dynamicVao);
-        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
-        const size_t bytes = dynamicVertices.size() * sizeof(Vertex);
-        if (bytes > dynamicCapacity) {
-            dynamicCapacity = std::max(bytes, dynamicCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamicVertices.data());
-        const Matrix4x4 identity(1);
-        const glm::mat3 n(1);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &identity[0][0]);
-        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, &n[0][0]);
-        glUniform2f(uTiling, 1, 1);
-        glUniform4f(uColor, 1, 1, 1, 1);
-        glUniform1i(uLit, 0);
+        StreamInto(dynamicVbo, dynamicCapacity, dynamicVertices.data(),
+                   dynamicVertices.size() * sizeof(Vertex));
+        SetConstantInstance();
+        Use(cutout);
+        glUniform2f(cutout.uTiling, 1, 1);
+        glUniform1i(cutout.uLit, 0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(mode, 0, static_cast<GLsizei>(dynamicVertices.size()));
@@ -376,14 +444,23 @@ struct Graphics::Impl {
         v(d, uv0.x, uv1.y);
     }
 
+    // Systems next to each other in the list that blend alike are one draw; their order, and
+    // so the blended result, stays that of drawing them one by one.
     int DrawParticles(const Camera& cam, RenderStats& st) {
         const Transform* ct = cam.transform();
         const Vector3 right = ct->right(), up = ct->up();
         int count = 0;
+        bool additive = false;
+        dynamicVertices.clear();
         for (ParticleSystem* ps : ParticleSystem::enabledSystems()) {
             if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
             if (!cam.Shows(ps->sceneObject()->layer())) continue;
-            dynamicVertices.clear();
+            if (!dynamicVertices.empty() && ps->_additive != additive) {
+                DrawDynamic(TextureId(particleTexture.get()), additive);
+                ++st.drawCalls;
+                dynamicVertices.clear();
+            }
+            additive = ps->_additive;
             for (const ParticleSystem::Particle& p : ps->particles()) {
                 const Vector3 c = ps->worldPosition(p);
                 const float h = ps->SizeAt(p) * 0.5f;
@@ -391,10 +468,12 @@ struct Graphics::Impl {
                 PushQuad(c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, {0, 0}, {1, 1},
                          ps->ColorAt(p));
             }
-            DrawDynamic(TextureId(particleTexture.get()), ps->_additive);
-            ++st.drawCalls;
             st.triangles += ps->particleCount() * 2;
             count += ps->particleCount();
+        }
+        if (!dynamicVertices.empty()) {
+            DrawDynamic(TextureId(particleTexture.get()), additive);
+            ++st.drawCalls;
         }
         return count;
     }
@@ -419,6 +498,8 @@ struct Graphics::Impl {
         const GLuint atlas =
             static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
         int count = 0;
+        // Every label in one draw, in list order as before.
+        dynamicVertices.clear();
         for (TextMesh* label : TextMesh::enabledLabels()) {
             if (!label->isActiveAndEnabled() || label->_text.empty()) continue;
             if (!cam.Shows(label->sceneObject()->layer())) continue;
@@ -439,7 +520,6 @@ struct Graphics::Impl {
             const Vector3 s = t->lossyScale();
             right *= scale * s.x;
             up *= scale * s.y;
-            dynamicVertices.clear();
             float penX = -ax * extent.x, penY = ay * extent.y;  // y down in font space
             for (const char* p = label->_text.c_str(); *p; ++p) {
                 const unsigned char ch = static_cast<unsigned char>(*p);
@@ -457,10 +537,12 @@ struct Graphics::Impl {
                 PushQuad(a, b, c, d, {g->U0, g->V1}, {g->U1, g->V0}, label->_color);
                 penX += g->AdvanceX;
             }
+            ++count;
+        }
+        if (!dynamicVertices.empty()) {
             DrawDynamic(atlas, false);
             ++st.drawCalls;
             st.triangles += static_cast<int>(dynamicVertices.size() / 3);
-            ++count;
         }
         return count;
     }
@@ -477,9 +559,11 @@ std::unique_ptr<Graphics> Graphics::Create(Window& window, const GraphicsConfig&
                                            std::string* error) {
     std::unique_ptr<Graphics> g(new Graphics(window));
     Impl& d = *g->impl_;
-    if (!d.BuildProgram(error)) return nullptr;
+    d.keepLastFrame = config.keepLastFrame;
+    if (!d.BuildPrograms(error)) return nullptr;
     glGenVertexArrays(1, &d.dynamicVao);
     glGenBuffers(1, &d.dynamicVbo);
+    glGenBuffers(1, &d.instanceVbo);
     glBindVertexArray(d.dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.dynamicVbo);
     SetupVertexLayout();
@@ -534,8 +618,11 @@ void Graphics::RenderFrame() {
     Impl& d = *impl_;
     const Vector2Int size = window_.drawableSize();
     const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-    d.EnsureFramebuffer(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    if (d.keepLastFrame) d.EnsureFramebuffer(w, h);
+    d.frameWidth = w;
+    d.frameHeight = h;
+    d.current = nullptr;  // the interface's renderer changed it
+    glBindFramebuffer(GL_FRAMEBUFFER, d.keepLastFrame ? d.fbo : 0);
     glViewport(0, 0, w, h);
     stats_ = {};
 
@@ -559,8 +646,11 @@ void Graphics::RenderFrame() {
 
     for (Camera* cam : d.cameras) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        d.queue.Build(*cam, static_cast<float>(w) / static_cast<float>(h));
+        d.queue.Build(*cam, static_cast<float>(w) / static_cast<float>(h), h);
         d.SetEnvironment(env, d.queue);
+        if (!d.queue.instances.empty())
+            StreamInto(d.instanceVbo, d.instanceCapacity, d.queue.instances.data(),
+                       d.queue.instances.size() * sizeof(DrawInstance));
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -569,11 +659,11 @@ void Graphics::RenderFrame() {
         // The scene's axes are left-handed (z forward); the view flips z, which mirrors winding.
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        for (const DrawItem& item : d.queue.opaque) d.DrawItem(item);
+        for (const DrawBatch& batch : d.queue.opaqueBatches) d.DrawBatch(batch, true);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem& item : d.queue.transparent) d.DrawItem(item);
+        for (const DrawBatch& batch : d.queue.transparentBatches) d.DrawBatch(batch, false);
         glDisable(GL_CULL_FACE);
         RenderStats st = d.queue.stats;
         st.labels = d.DrawLabels(*cam, st);
@@ -588,13 +678,15 @@ void Graphics::RenderFrame() {
     // The interface on top, into the same frame.
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    d.haveFrame = true;
 
-    // Show it: copy the finished frame to the window and swap.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (d.keepLastFrame) {
+        // Show it: copy the finished frame to the window.
+        d.haveFrame = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     window_.SwapBuffers();
 }
 
@@ -603,7 +695,7 @@ void* Graphics::InterfaceTexture(const Texture2D* texture) {
 }
 
 Vector2Int Graphics::frameSize() const {
-    return {impl_->fboWidth, impl_->fboHeight};
+    return {impl_->frameWidth, impl_->frameHeight};
 }
 
 bool Graphics::ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
@@ -634,7 +726,9 @@ bool Graphics::SaveScreenshot(const std::string& path, std::string* error) const
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadLastFrame(rgba, w, h)) {
-        if (error) *error = "no frame has been drawn yet";
+        if (error)
+            *error = impl_->keepLastFrame ? "no frame has been drawn yet"
+                                          : "frames are drawn straight to the window, not kept";
         return false;
     }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {

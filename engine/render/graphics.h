@@ -1,7 +1,8 @@
 #pragma once
 // The GL renderer of a window: draws every enabled camera's view of the scene (meshes, world text,
 // particles) into an offscreen frame, lets the interface add its 2D draw lists on top, and shows
-// the frame. The last finished frame stays readable for screenshots.
+// the frame. The last finished frame stays readable for screenshots (unless the configuration
+// asks to draw straight into the window).
 //
 // A frame: BeginFrame() (start of the interface frame; after input) ... game code ...
 // RenderFrame() (3D, then the interface draw lists, then present).
@@ -22,6 +23,10 @@ struct GraphicsConfig {
     std::string fontPath;
     float interfaceFontPixels = 48;  // rasterised size; labels scale from it
     float widgetFontPixels = 18;     // debug widgets
+    // Draw each frame off screen and copy it to the window, so the last one stays readable
+    // (screenshots, pixel tests). Off, frames go straight to the window, which saves a full-frame
+    // copy on a software renderer, and ReadLastFrame has nothing to give.
+    bool keepLastFrame = true;
 };
 
 // The default interface font file.
@@ -41,7 +46,8 @@ class Graphics {
     // Draws the scene and the interface into the frame and presents it.
     void RenderFrame();
 
-    // The last finished frame as RGBA rows from the top; false when there is none yet.
+    // The last finished frame as RGBA rows from the top; false when there is none yet, or when
+    // frames are not kept.
     bool ReadLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Writes the last finished frame as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;

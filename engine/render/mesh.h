@@ -22,6 +22,7 @@ struct BlendShape {
 struct GpuMeshHandle {
     uint32_t vao = 0, vbo = 0, ebo = 0;
     uint64_t uploadedVersion = 0;
+    bool clearVertices = false;  // some vertex colour is (almost) fully transparent
     void (*release)(GpuMeshHandle&) = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -145,53 +147,99 @@ MeshPtr LoadCachedMeshFile(const std::string& file, const Object* context) {
 
 }  // namespace
 
+namespace {
+
+bool IsRound(MeshShape shape) {
+    return shape == MeshShape::Sphere || shape == MeshShape::Capsule ||
+           shape == MeshShape::Cylinder;
+}
+
+// A procedural shape other than a track strip or a file; identical descriptions share one mesh.
+MeshPtr BuildShape(MeshShape shape, const Vector3& size, int segments) {
+    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+    std::ostringstream key;
+    key << static_cast<int>(shape) << ' ' << size.x << ' ' << size.y << ' ' << size.z << ' '
+        << segments;
+    std::weak_ptr<Mesh>& cached = cache[key.str()];
+    if (MeshPtr hit = cached.lock()) return hit;
+    MeshPtr mesh;
+    switch (shape) {
+        case MeshShape::Box:
+            mesh = meshes::Box(size);
+            break;
+        case MeshShape::Cylinder:
+            mesh = meshes::Cylinder(size.x * 0.5f, size.y, segments);
+            break;
+        case MeshShape::Capsule:
+            mesh = meshes::Capsule(size.x * 0.5f, size.y, segments, std::max(segments / 3, 2));
+            break;
+        case MeshShape::Sphere:
+            mesh = meshes::Sphere(size.x * 0.5f, segments, std::max(segments * 2 / 3, 2));
+            break;
+        case MeshShape::Plane:
+            mesh = meshes::Plane(size.x, size.z, std::max(segments, 1));
+            break;
+        case MeshShape::Ramp:
+            mesh = meshes::Ramp(size.x, size.y, size.z);
+            break;
+        default:
+            return nullptr;
+    }
+    cached = mesh;
+    return mesh;
+}
+
+// How far inside the circle through its corners a regular polygon's edges reach, per unit radius.
+float Sagitta(int segments) {
+    constexpr float kPi = 3.14159265358979f;
+    return 1 - std::cos(kPi / static_cast<float>(std::max(segments, 3)));
+}
+
+}  // namespace
+
 const MeshPtr& MeshFilter::sharedMesh() {
     if (built_) return mesh_;
     built_ = true;
-    // Identical descriptions share one mesh.
-    static std::map<std::string, std::weak_ptr<Mesh>> cache;
-    std::ostringstream key;
-    key << static_cast<int>(_shape) << ' ' << _size.x << ' ' << _size.y << ' ' << _size.z << ' '
-        << _segments;
-    const std::string k = key.str();
-    if (_shape != MeshShape::TrackStrip && _shape != MeshShape::File && _shape != MeshShape::None)
-        if (auto hit = cache[k].lock()) return mesh_ = hit;
     switch (_shape) {
         case MeshShape::None:
             break;
-        case MeshShape::Box:
-            mesh_ = meshes::Box(_size);
-            break;
-        case MeshShape::Cylinder:
-            mesh_ = meshes::Cylinder(_size.x * 0.5f, _size.y, _segments);
-            break;
-        case MeshShape::Capsule:
-            mesh_ = meshes::Capsule(_size.x * 0.5f, _size.y, _segments, std::max(_segments / 3, 2));
-            break;
-        case MeshShape::Sphere:
-            mesh_ = meshes::Sphere(_size.x * 0.5f, _segments, std::max(_segments * 2 / 3, 2));
-            break;
-        case MeshShape::Plane:
-            mesh_ = meshes::Plane(_size.x, _size.z, std::max(_segments, 1));
-            break;
-        case MeshShape::Ramp:
-            mesh_ = meshes::Ramp(_size.x, _size.y, _size.z);
-            break;
         case MeshShape::TrackStrip:
             mesh_ = meshes::TrackStrip(_points, _width, _railHeight);
-            return mesh_;
+            break;
         case MeshShape::File:
             mesh_ = LoadCachedMeshFile(_file, this);
-            return mesh_;
+            break;
+        default:
+            mesh_ = BuildShape(_shape, _size, _segments);
+            fromShape_ = mesh_ != nullptr;
+            break;
     }
-    if (mesh_) cache[k] = mesh_;
     return mesh_;
+}
+
+const Mesh* MeshFilter::RoundMeshFor(float pixelRadius, float tolerance) {
+    const Mesh* authored = sharedMesh().get();
+    if (!fromShape_ || !IsRound(_shape) || !(pixelRadius > 0)) return authored;
+    const float authoredSagitta = Sagitta(_segments);
+    for (size_t i = 0; i < std::size(kCoarseSegments); ++i) {
+        const int segments = kCoarseSegments[i];
+        if (segments >= _segments) break;
+        if ((Sagitta(segments) - authoredSagitta) * pixelRadius > tolerance) continue;
+        if (!coarse_[i]) coarse_[i] = BuildShape(_shape, _size, segments);
+        return coarse_[i] ? coarse_[i].get() : authored;
+    }
+    return authored;
 }
 
 const Mesh* MeshRenderer::meshForDrawing() {
     if (!filter_ || filter_->destroyRequested()) filter_ = GetComponent<MeshFilter>();
     if (!filter_) return nullptr;
     return filter_->sharedMesh().get();
+}
+
+const Mesh* MeshRenderer::meshForDrawing(float pixelRadius, float tolerance) {
+    if (!meshForDrawing()) return nullptr;
+    return filter_->RoundMeshFor(pixelRadius, tolerance);
 }
 
 const MeshPtr& SkinnedMeshRenderer::sharedMesh() {

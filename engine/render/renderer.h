@@ -2,6 +2,7 @@
 // Components that draw meshes: the common Renderer (materials, shared versus own material
 // instances, per-slot property blocks), MeshFilter (which mesh), MeshRenderer and the
 // SkinnedMeshRenderer with blend-shape weights applied on the CPU.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ class Renderer : public Component {
 
     // The mesh drawn this frame (null: nothing to draw).
     virtual const Mesh* meshForDrawing() = 0;
+    // The same when the mesh covers about `pixelRadius` pixels from its centre to its outline: a
+    // round shape may give a coarser copy whose outline lies within `tolerance` pixels of it.
+    virtual const Mesh* meshForDrawing(float pixelRadius, float tolerance) {
+        (void)pixelRadius;
+        (void)tolerance;
+        return meshForDrawing();
+    }
     // World-space box around the drawn mesh.
     Bounds bounds();
     // Set by the renderer after each frame: was it inside a camera's view?
@@ -92,16 +100,25 @@ class MeshFilter : public Component {
     void set_sharedMesh(MeshPtr m) {
         mesh_ = std::move(m);
         built_ = true;
+        fromShape_ = false;
     }
+    // A sphere, capsule or cylinder built from the description with fewer segments, when one
+    // that covers `pixelRadius` pixels keeps its outline within `tolerance` pixels of the
+    // authored one; otherwise the shared mesh. Coarser copies are shared like the meshes.
+    const Mesh* RoundMeshFor(float pixelRadius, float tolerance);
 
   private:
+    static constexpr int kCoarseSegments[] = {6, 8, 12, 16};
     MeshPtr mesh_;
     bool built_ = false;
+    bool fromShape_ = false;
+    MeshPtr coarse_[std::size(kCoarseSegments)];
 };
 
 class MeshRenderer : public Renderer {
   public:
     const Mesh* meshForDrawing() override;
+    const Mesh* meshForDrawing(float pixelRadius, float tolerance) override;
 
   private:
     MeshFilter* filter_ = nullptr;

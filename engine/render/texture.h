@@ -13,6 +13,7 @@ namespace engine {
 struct GpuTextureHandle {
     uint32_t id = 0;
     uint64_t uploadedVersion = 0;
+    bool clearTexels = false;  // some texel is (almost) fully transparent
     void (*release)(GpuTextureHandle&) = nullptr;
 };
 

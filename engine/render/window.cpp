@@ -11,34 +11,29 @@
 namespace engine {
 namespace {
 
-// SDL's video subsystem is shared by the probe and the windows; count users so the last one
-// shuts it down.
-int videoUsers = 0;
+// SDL's video subsystem starts with the first window (or probe) and stays up for the rest of the
+// process: starting it again after a shutdown now and then found only the off-screen driver.
+bool videoUp = false;
 
 bool AcquireVideo(std::string* error) {
-    if (videoUsers == 0) {
-        // Touches are handled as touches; the input layer derives the pointer from them itself.
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            if (error) *error = std::string("no display (") + SDL_GetError() + ")";
-            return false;
-        }
-        // SDL falls back to drawing off screen when there is no display; that is "no display"
-        // for the game unless someone asked for that driver on purpose.
-        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-            if (error) *error = "no display (only SDL's " + driver + " video driver is available)";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            return false;
-        }
+    if (videoUp) return true;
+    // Touches are handled as touches; the input layer derives the pointer from them itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("no display (") + SDL_GetError() + ")";
+        return false;
     }
-    ++videoUsers;
+    // SDL falls back to drawing off screen when there is no display; that is "no display" for
+    // the game unless someone asked for that driver on purpose.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display (only SDL's " + driver + " video driver is available)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    videoUp = true;
     return true;
-}
-
-void ReleaseVideo() {
-    if (--videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void RequestCoreProfile() {
@@ -79,7 +74,6 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
                                       SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sw) {
         if (error) *error = std::string("no display (") + SDL_GetError() + ")";
-        ReleaseVideo();
         return nullptr;
     }
     w->window_ = sw;
@@ -106,10 +100,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-        ReleaseVideo();
-    }
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
 }
 
 bool Window::PumpEvents(Runtime* runtime) {

@@ -24,7 +24,8 @@ struct WindowConfig {
 };
 
 // Can a window with an OpenGL 3.3 core context be opened here? False with a one-line reason
-// ("no display", "OpenGL 3.3 is not available: ...") when not.
+// ("no display", "OpenGL 3.3 is not available: ...") when not. It opens and closes a hidden
+// window: a program that will open its window anyway just tries Window::Create.
 bool IsDisplayAvailable(std::string* reason = nullptr);
 
 class Window {

@@ -16,13 +16,14 @@ namespace engine {
 
 std::unique_ptr<Presentation> Presentation::Create(Runtime& runtime,
                                                    const PresentationConfig& config,
-                                                   std::string* error) {
+                                                   std::string* error,
+                                                   std::unique_ptr<Window> window) {
     std::unique_ptr<Presentation> p(new Presentation(runtime));
     int w = config.window.width, h = config.window.height;
     if (config.window.portrait && w > h) std::swap(w, h);
     Screen::SetSize(w, h);
     if (!config.headless) {
-        p->window_ = Window::Create(config.window, error);
+        p->window_ = window ? std::move(window) : Window::Create(config.window, error);
         if (!p->window_) return nullptr;
         p->graphics_ = Graphics::Create(*p->window_, config.graphics, error);
         if (!p->graphics_) return nullptr;

@@ -32,8 +32,11 @@ struct PresentationConfig {
 class Presentation {
   public:
     // Windowed: null with a one-line reason in `error` when no display with GL 3.3 is available.
+    // A window opened already (before the runtime, to learn early whether there is a display) is
+    // used instead of a new one.
     static std::unique_ptr<Presentation> Create(Runtime& runtime, const PresentationConfig& config,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr,
+                                                std::unique_ptr<Window> window = nullptr);
     // Must go before the runtime it was created for.
     ~Presentation();
     Presentation(const Presentation&) = delete;

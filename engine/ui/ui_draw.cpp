@@ -128,6 +128,18 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
     // ImGui lays out in window units; the frame may have more pixels (high-density screens).
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float k = display.y > 0 ? display.y / h : 1.0f;
+    // Joysticks first, under the interface: a ring at its draw point and the handle moved by the
+    // drag.
+    for (FloatingJoystick* j : FloatingJoystick::enabledJoysticks()) {
+        if (!j->isActive()) continue;
+        const float rad = j->radiusPixels() * k;
+        const Vector2 c = j->drawCentre() * k;
+        const Vector2 hp = c + (j->handlePosition() - j->centre()) * k;
+        dl->AddCircleFilled(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 50), 48);
+        dl->AddCircle(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 140), 48, 3);
+        dl->AddCircleFilled(ImVec2(hp.x, display.y - hp.y), rad * 0.4f,
+                            IM_COL32(255, 255, 255, 170), 32);
+    }
     for (Graphic* g : drawOrder_) {
         const RectTransform* rt = g->GetComponent<RectTransform>();
         if (!rt || !g->isActiveAndEnabled()) continue;
@@ -166,16 +178,6 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
                             0, 0, t);
             }
         }
-    }
-    // Joysticks: a ring where the press went down, and the handle.
-    for (FloatingJoystick* j : FloatingJoystick::enabledJoysticks()) {
-        if (!j->isActive()) continue;
-        const float rad = j->radiusPixels() * k;
-        const Vector2 c = j->centre() * k, hp = j->handlePosition() * k;
-        dl->AddCircleFilled(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 50), 48);
-        dl->AddCircle(ImVec2(c.x, display.y - c.y), rad, IM_COL32(255, 255, 255, 140), 48, 3);
-        dl->AddCircleFilled(ImVec2(hp.x, display.y - hp.y), rad * 0.4f,
-                            IM_COL32(255, 255, 255, 170), 32);
     }
     // The element documents above the canvases, the overlay on top of everything.
     elements::ElementSystem::Draw(screen, k);

@@ -7,9 +7,12 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "packages/virtual_camera.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
+#include "game/race/character.h"
+#include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
+#include "packages/virtual_camera.h"
 
 namespace gravelrun {
 
@@ -24,6 +27,12 @@ float Clamped(const engine::AnimationCurve& curve, float t) {
 void CameraManager::OnEnable() {
     _follow = _game;
     _aim = _game;
+    if (engine::packages::VirtualCamera* game = _game.get();
+        game && _portraitFieldOfView > 0 && engine::Screen::height() > engine::Screen::width()) {
+        game->set_followOffset(_portraitFollowOffset);
+        game->set_trackedObjectOffset(_portraitTrackedOffset);
+        game->set_fieldOfView(_portraitFieldOfView);
+    }
     if (engine::packages::VirtualCamera* game = _game.get()) {
         _startX = game->followOffset().z;
         _minFOV = game->fieldOfView();
@@ -32,6 +41,7 @@ void CameraManager::OnEnable() {
     _startCamera.Invoked().Add(this, &CameraManager::StartCamera);
     _gameCamera.Invoked().Add(this, &CameraManager::GameCamera);
     _endCamera.Invoked().Add(this, &CameraManager::EndCamera);
+    RaceCues::Raised().Add(this, &CameraManager::OnCue);
     _listening = true;
     _startCamera.Invoke();
 }
@@ -44,6 +54,11 @@ void CameraManager::OnDisable() {
     _startCamera.Invoked().Remove(this, &CameraManager::StartCamera);
     _gameCamera.Invoked().Remove(this, &CameraManager::GameCamera);
     _endCamera.Invoked().Remove(this, &CameraManager::EndCamera);
+    RaceCues::Raised().Remove(this, &CameraManager::OnCue);
+}
+
+void CameraManager::OnCue(RaceCue cue) {
+    if (cue == RaceCue::WallHit && _wallShakeTime > 0) _wallShakeAt = 0;
 }
 
 void CameraManager::SetPriorities(int start, int game, int end) {
@@ -59,6 +74,10 @@ void CameraManager::StartCamera() {
 
 void CameraManager::GameCamera() {
     SetPriorities(10, 20, 10);
+    if (engine::packages::VirtualCamera* end = _end.get())
+        if (engine::Transform* rider = end->follow())
+            _body =
+                engine::Ref<Ragdoll>(rider->sceneObject()->GetComponentInChildren<Ragdoll>(true));
     const int milliseconds = static_cast<int>(_timeBeforeActiveRender * 1000.0f);
     // The level may be gone by the time the task runs: it reaches the manager by handle.
     engine::Ref<CameraManager> self(this);
@@ -70,8 +89,24 @@ void CameraManager::GameCamera() {
 }
 
 void CameraManager::EndCamera() {
+    FrameThrownBody();
     SetPriorities(10, 10, 20);
     if (engine::Camera* c = _camera.get()) c->set_cullingMask(_staticRenderMask);
+}
+
+void CameraManager::FrameThrownBody() {
+    engine::packages::VirtualCamera* end = _end.get();
+    Ragdoll* body = _body.get();
+    Character* rider = body ? body->Owner() : nullptr;
+    if (!end || !rider || !rider->WasLose() || body->_ragdollParts.empty()) return;
+    RagdollPart* core = body->_ragdollParts.front().get();  // the pelvis, first in the tree
+    if (!core) return;
+    // The body tumbles, so the view keeps the side it had on the rider, in world axes.
+    const engine::Quaternion heading = engine::Euler({0, rider->transform()->eulerAngles().y, 0});
+    end->set_followOffset(heading * end->followOffset());
+    end->_bindingMode = engine::packages::FollowBinding::WorldSpace;
+    end->_follow = engine::Ref<engine::Transform>(core->transform());
+    end->_lookAt = engine::Ref<engine::Transform>(core->transform());
 }
 
 void CameraManager::Update() {
@@ -81,7 +116,19 @@ void CameraManager::Update() {
     const float k = std::clamp(engine::Time::deltaTime() * _xSpeed, 0.0f, 1.0f);
     const float c = static_cast<float>(_cameraX.Value());
     engine::Vector3 offset = follow->followOffset();
+    offset.x -= _wallShakeOffset;
     offset.x += (-c - offset.x) * k;
+    _wallShakeOffset = 0;
+    if (_wallShakeAt >= 0) {
+        _wallShakeAt += engine::Time::deltaTime();
+        if (_wallShakeAt < _wallShakeTime)
+            _wallShakeOffset =
+                _wallShakePower *
+                std::clamp(_wallShakeCurve.Evaluate(_wallShakeAt / _wallShakeTime), -1.0f, 1.0f);
+        else
+            _wallShakeAt = -1;
+    }
+    offset.x += _wallShakeOffset;
     // The camera comes closer while the player steers.
     offset.z += (_startX + std::fabs(c / 10) - offset.z) * k;
     follow->set_followOffset(offset);

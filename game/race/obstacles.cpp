@@ -77,8 +77,17 @@ void Rock::OnHit(engine::Collider* other) {
 }
 
 void Wall::Start() {
-    if (CollidableObject* trigger = engine::Require(_trigger, this, "_trigger"))
-        trigger->onTriggerStay.Add(this, &Wall::OnStay);
+    CollidableObject* trigger = engine::Require(_trigger, this, "_trigger");
+    if (!trigger) return;
+    trigger->onTriggerEnter.Add(this, &Wall::OnHit);
+    trigger->onTriggerStay.Add(this, &Wall::OnStay);
+}
+
+void Wall::OnHit(engine::Collider* other) {
+    // Felt once per hit, not on every step of the push that follows.
+    if (!IsPlayer(other)) return;
+    TapTic::DoLight();
+    RaceCues::Raise(RaceCue::WallHit);
 }
 
 void Wall::OnStay(engine::Collider* other) {

@@ -54,6 +54,7 @@ class Wall : public Obstacle {
     void Start() override;
 
   private:
+    void OnHit(engine::Collider* other);
     void OnStay(engine::Collider* other);
 };
 

@@ -13,8 +13,9 @@ enum class RaceCue : int {
     Crash = 3,       // the player's crash
     KnockOver = 4,   // the player knocked a bot over
     BonusBlock = 5,  // the first bonus block hit behind the finish
+    WallHit = 6,     // the player rode into a wall
 };
-inline constexpr int kRaceCueCount = 6;
+inline constexpr int kRaceCueCount = 7;
 
 struct RaceCues {
     static engine::CallbackList<void(RaceCue)>& Raised();

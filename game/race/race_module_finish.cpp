@@ -1,4 +1,5 @@
 #include "game/race/race_module_finish.h"
+#include "game/race/blob_shadow.h"
 
 #include <string>
 
@@ -100,6 +101,12 @@ void RegisterFinishTypes(engine::TypeRegistry& reg) {
         .Field("_cameraForceCurve", &CameraManager::_cameraForceCurve)
         .Field("_shakeCurve", &CameraManager::_shakeCurve)
         .Field("_shakePower", &CameraManager::_shakePower)
+        .Field("_wallShakeCurve", &CameraManager::_wallShakeCurve)
+        .Field("_wallShakePower", &CameraManager::_wallShakePower)
+        .Field("_wallShakeTime", &CameraManager::_wallShakeTime)
+        .Field("_portraitFollowOffset", &CameraManager::_portraitFollowOffset)
+        .Field("_portraitTrackedOffset", &CameraManager::_portraitTrackedOffset)
+        .Field("_portraitFieldOfView", &CameraManager::_portraitFieldOfView)
         .Field("_lookUpperCurve", &CameraManager::_lookUpperCurve)
         .Field("_lookUpperPower", &CameraManager::_lookUpperPower)
         .Field("_maxFOV", &CameraManager::_maxFOV)
@@ -129,6 +136,14 @@ void RegisterFinishTypes(engine::TypeRegistry& reg) {
         .Field("_crown", &Crown::_crown)
         .Field("_rotateDirection", &Crown::_rotateDirection)
         .Field("_rotationSpeed", &Crown::_rotationSpeed);
+    reg.Register<BlobShadow, Component>(Name("BlobShadow"), kGameAssembly)
+        .Field("_target", &BlobShadow::_target)
+        .Field("_groundMask", &BlobShadow::_groundMask)
+        .Field("_size", &BlobShadow::_size)
+        .Field("_maxHeight", &BlobShadow::_maxHeight)
+        .Field("_minScale", &BlobShadow::_minScale)
+        .Field("_lift", &BlobShadow::_lift)
+        .Field("_followTarget", &BlobShadow::_followTarget);
     reg.Register<EnemySpeedSetUp, Component>(Name("EnemySpeedSetUp"), kGameAssembly)
         .Field("_speedSetUp", &EnemySpeedSetUp::_speedSetUp)
         .Field("_level", &EnemySpeedSetUp::_level)

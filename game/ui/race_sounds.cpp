@@ -79,6 +79,9 @@ void RaceSounds::OnCue(RaceCue cue) {
         case RaceCue::BonusBlock:
             AudioController::Play(_bonusBlockClip);
             return;
+        case RaceCue::WallHit:
+            AudioController::Play(_wallClip);
+            return;
     }
 }
 

@@ -32,6 +32,7 @@ class RaceSounds : public LevelFlowListener {
     std::string _crashClip;
     std::string _knockOverClip;
     std::string _bonusBlockClip;
+    std::string _wallClip;
     std::string _winClip;
     std::string _loseClip;
 

@@ -108,6 +108,7 @@ void RegisterScreenTypes(engine::TypeRegistry& reg) {
         .Field("_crashClip", &RaceSounds::_crashClip)
         .Field("_knockOverClip", &RaceSounds::_knockOverClip)
         .Field("_bonusBlockClip", &RaceSounds::_bonusBlockClip)
+        .Field("_wallClip", &RaceSounds::_wallClip)
         .Field("_winClip", &RaceSounds::_winClip)
         .Field("_loseClip", &RaceSounds::_loseClip);
     reg.Register<RaceView, LevelFlowListener>(Name("RaceView"), a)

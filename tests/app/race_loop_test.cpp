@@ -77,6 +77,35 @@ TEST_F(GameRunTest, ARecordedInputDrivesThePlayerInsteadOfTheAutopilot) {
     EXPECT_TRUE(RaceEnds(idle).empty());
 }
 
+TEST_F(GameRunTest, ARecordingReplaysToTheSameRaceAtAnyFrameRate) {
+    const std::vector<std::string> levels = Levels();
+    ASSERT_FALSE(levels.empty());
+    // A person's drag: down, a push up, then left and right, held to the end; at places that
+    // four decimals of the screen would not give back.
+    const fs::path drag = root_ / "drag.txt";
+    std::ofstream(drag) << "# gravelrun input 1\n10 down 0.5 0.3\n11 move 0.5 0.4013271\n"
+                           "90 move 0.4613277 0.4013271\n200 move 0.5303129 0.40127\n"
+                           "320 move 0.5000031 0.4\n";
+    const fs::path recording = root_ / "recording.txt";
+    const std::string race =
+        "--headless --races 1 --frames 6000 --seed 5 --level " + levels.front();
+    // Recorded at 30 frames a second (a slow window), replayed at 60 and 45.
+    const GameRun recorded = Game(race + " --fps 30 --input '" + drag.string() + "' --record '" +
+                                  recording.string() + "'");
+    ASSERT_EQ(recorded.status, 0) << recorded.errors;
+    ASSERT_EQ(RaceEnds(recorded).size(), 1u) << recorded.errors;
+    for (const char* fps : {"60", "45"}) {
+        const GameRun replay =
+            Game(race + " --fps " + fps + " --input '" + recording.string() + "'");
+        ASSERT_EQ(replay.status, 0) << replay.errors;
+        EXPECT_EQ(RaceEnds(replay), RaceEnds(recorded)) << "replayed at " << fps;
+    }
+    // The same drag played by frame at 60 is another race: the steps are what keeps it.
+    const GameRun byFrame = Game(race + " --fps 60 --input '" + drag.string() + "'");
+    ASSERT_EQ(RaceEnds(byFrame).size(), 1u) << byFrame.errors;
+    EXPECT_NE(RaceEnds(byFrame), RaceEnds(recorded));
+}
+
 TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
     const fs::path input = root_ / "bad.txt";
     struct Case {
@@ -90,6 +119,10 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
         {"1 keydown Nope\n", "bad.txt:1: unknown key 'Nope'"},
         {"1 touchdown 12 0.5 0.5\n", "bad.txt:1: the finger must be 0..9"},
         {"1 touchup 0.5 0.5\n", "bad.txt:1: expected: frame touchup FINGER x y"},
+        {"0 step 0\n", "bad.txt:1: the step must be more than 0 and at most 1"},
+        {"0 step 2.5\n", "bad.txt:1: the step must be more than 0 and at most 1"},
+        {"0 step nan\n", "bad.txt:1: expected: frame step SECONDS"},
+        {"0 step 0.02 0.03\n", "bad.txt:1: expected: frame step SECONDS"},
     };
     for (const Case& c : cases) {
         std::ofstream(input) << c.text;
@@ -104,6 +137,31 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("no level named 'no_such_level'"), std::string::npos)
         << unknown.errors;
+}
+
+// --stats: one line at exit with the frame figures once the race was on screen (headless runs
+// draw nothing).
+TEST_F(GameRunTest, StatsPrintTheFrameFiguresOfTheRaceFramesAtExit) {
+    const std::vector<std::string> levels = Levels();
+    ASSERT_FALSE(levels.empty());
+    const GameRun run = Game("--headless --frames 120 --seed 1 --stats --level " + levels.front());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    const std::string& last = run.lines.back();
+    ASSERT_EQ(last.rfind("{\"event\":\"stats\",", 0), 0u) << last;
+    const nlohmann::json j = nlohmann::json::parse(last);
+    EXPECT_GT(j["fps"].get<double>(), 0);
+    // The frames before the level's player was bound, and the first race frame, are not counted.
+    EXPECT_GT(j["frames"].get<int>(), 100);
+    EXPECT_LT(j["frames"].get<int>(), 120);
+    EXPECT_EQ(j["draw_calls"].get<double>(), 0);
+    EXPECT_EQ(j["triangles"].get<double>(), 0);
+    EXPECT_GT(j["first_race_frame_s"].get<double>(), 0);
+    EXPECT_LT(j["first_race_frame_s"].get<double>(), 60);
+    // Without the flag there is no such line.
+    const GameRun plain = Game("--headless --frames 10 --seed 1 --level " + levels.front());
+    for (const std::string& line : plain.lines)
+        EXPECT_EQ(line.find("\"stats\""), std::string::npos) << line;
 }
 
 }  // namespace

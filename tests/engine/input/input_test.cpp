@@ -101,6 +101,7 @@ TEST_F(InputTest, FloatingJoystickAppearsWhereThePressWentDown) {
     runtime->Frame();
     EXPECT_TRUE(j->isActive());
     EXPECT_EQ(j->centre(), Vector2(400, 400));
+    EXPECT_EQ(j->drawCentre(), j->centre());  // drawn where the press went down by default
     EXPECT_EQ(j->Direction(), Vector2(0));
     struct Case {
         Vector2 to, axes;
@@ -116,6 +117,10 @@ TEST_F(InputTest, FloatingJoystickAppearsWhereThePressWentDown) {
         EXPECT_NEAR(j->Horizontal(), c.axes.x, 1e-5) << c.to.x << "," << c.to.y;
         EXPECT_NEAR(j->Vertical(), c.axes.y, 1e-5) << c.to.x << "," << c.to.y;
     }
+    // A draw point moves only the drawing: the axes still come from the drag.
+    j->_drawPoint = {0.5f, 0.1f};
+    EXPECT_EQ(j->drawCentre(), Vector2(0.5f, 0.1f) * Screen::size());
+    EXPECT_NEAR(j->Horizontal(), 0.6f, 1e-5);
     InputInjector::PointerUp({460, 480});
     runtime->Frame();
     EXPECT_FALSE(j->isActive());

@@ -198,7 +198,8 @@ TEST_F(SceneTest, DrawListsHonourTheCullingMaskTheFrustumAndTransparency) {
     ASSERT_EQ(q.transparent.size(), 2u);
     EXPECT_GT(q.transparent[0].distance, q.transparent[1].distance);  // far first
     EXPECT_EQ(q.stats.culledRenderers, 1);
-    EXPECT_EQ(q.stats.drawCalls, 3);
+    // The two panes of glass are neighbours in blending order: one instanced draw.
+    EXPECT_EQ(q.stats.drawCalls, 2);
     EXPECT_EQ(q.stats.triangles, 36);
     // Screen points: the origin lies in the middle of the screen, 10 m ahead.
     const Vector3 p = cam->WorldToScreenPoint({0, 0, 0}, {1600, 900});
@@ -210,6 +211,107 @@ TEST_F(SceneTest, DrawListsHonourTheCullingMaskTheFrustumAndTransparency) {
     EXPECT_GT(right.y, 450);
     const Ray ray = cam->ScreenPointToRay({800, 450}, {1600, 900});
     EXPECT_NEAR(ray.direction.z, 1, 1e-4);
+}
+
+// Boxes along the view of a camera at the origin looking down +z.
+class BatchTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+        red._Color = Color(1, 0, 0, 1);
+        blue._Color = Color(0, 0, 1, 1);
+        glass._Color = Color(1, 1, 1, 0.5f);
+    }
+    MeshRenderer* Add(MeshShape shape, float z, Material* m, float size = 1) {
+        SceneObject* o = SceneObject::Create("Item");
+        o->transform()->set_position({0, 0, z});
+        auto* f = o->AddComponent<MeshFilter>();
+        f->_shape = shape;
+        f->_size = Vector3(size);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->set_sharedMaterial(m);
+        return r;
+    }
+    Camera* camera = nullptr;
+    Material red, blue, glass;
+};
+
+TEST_F(BatchTest, AlikeItemsAreOneInstancedDrawOpaqueNearestFirstBlendedInOrder) {
+    Add(MeshShape::Box, 30, &red);
+    Add(MeshShape::Box, 10, &red);
+    Add(MeshShape::Box, 20, &blue);
+    MeshRenderer* tinted = Add(MeshShape::Box, 40, &red);
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(0, 1, 0, 1));
+    tinted->SetPropertyBlock(block);
+    // Glass far, near and between them a different mesh of the same material.
+    Add(MeshShape::Box, 50, &glass);
+    Add(MeshShape::Sphere, 45, &glass);
+    Add(MeshShape::Box, 44, &glass);
+    Add(MeshShape::Box, 43, &glass);
+    RenderQueue q;
+    q.Build(*camera, 16.0f / 9.0f);
+
+    ASSERT_EQ(q.opaqueBatches.size(), 2u);
+    const DrawBatch& reds = q.opaqueBatches[0];
+    EXPECT_EQ(reds.material, &red);
+    ASSERT_EQ(reds.count, 3);  // the block's colour goes with its instance
+    EXPECT_EQ(q.opaqueBatches[1].material, &blue);
+    const DrawInstance* first = &q.instances[static_cast<size_t>(reds.first)];
+    EXPECT_FLOAT_EQ(first[0].model[14], 10);  // nearest first within the batch too
+    EXPECT_FLOAT_EQ(first[1].model[14], 30);
+    EXPECT_FLOAT_EQ(first[2].model[14], 40);
+    EXPECT_FLOAT_EQ(first[2].color[1], 1);
+    EXPECT_FLOAT_EQ(first[2].color[0], 0);
+    EXPECT_FLOAT_EQ(first[0].normal[0], 1);
+
+    // Far to near: box, sphere, then the two near boxes together.
+    ASSERT_EQ(q.transparentBatches.size(), 3u);
+    EXPECT_EQ(q.transparentBatches[0].count, 1);
+    EXPECT_NE(q.transparentBatches[1].mesh, q.transparentBatches[0].mesh);
+    EXPECT_EQ(q.transparentBatches[2].count, 2);
+    EXPECT_EQ(q.transparentBatches[2].mesh, q.transparentBatches[0].mesh);
+    EXPECT_FLOAT_EQ(q.instances[static_cast<size_t>(q.transparentBatches[2].first)].model[14], 44);
+    EXPECT_EQ(q.stats.drawCalls, 5);
+}
+
+TEST_F(BatchTest, RoundMeshesFarAwayAreDrawnCoarserAndShareTheCoarseMesh) {
+    MeshRenderer* nearSphere = Add(MeshShape::Sphere, 3, &red);
+    Add(MeshShape::Sphere, 400, &red);
+    Add(MeshShape::Sphere, 410, &red);
+    Add(MeshShape::Box, 400, &blue);
+    MeshRenderer* fromCode = Add(MeshShape::Sphere, 420, &blue);
+    fromCode->GetComponent<MeshFilter>()->set_sharedMesh(meshes::Sphere(0.5f, 24, 16));
+    const int authored = nearSphere->meshForDrawing()->triangleCount();
+
+    struct Case {
+        int frameHeight;
+        float tolerance;
+        size_t sphereBatches;  // red
+    } cases[] = {{720, 0.25f, 2}, {0, 0.25f, 1}, {720, 0, 1}};
+    for (const Case& c : cases) {
+        RenderQueue q;
+        q.roundMeshTolerance = c.tolerance;
+        q.Build(*camera, 16.0f / 9.0f, c.frameHeight);
+        int redBatches = 0;
+        for (const DrawBatch& b : q.opaqueBatches) {
+            if (b.material == &red) {
+                ++redBatches;
+                // The near sphere keeps its segments; the far ones share one coarse mesh.
+                if (b.count == 1) {
+                    EXPECT_EQ(b.mesh->triangleCount(), authored);
+                } else if (b.count == 2) {
+                    EXPECT_LT(b.mesh->triangleCount(), authored / 4);
+                }
+            } else if (b.mesh->triangleCount() != 12) {
+                EXPECT_EQ(b.mesh, fromCode->GetComponent<MeshFilter>()->sharedMesh().get())
+                    << "a mesh set from code is drawn as it is";
+            }
+        }
+        EXPECT_EQ(static_cast<size_t>(redBatches), c.sphereBatches)
+            << c.frameHeight << " " << c.tolerance;
+    }
 }
 
 TEST_F(SceneTest, ParticleEffectEmitsAtItsRateStopsAndNotifiesOnce) {

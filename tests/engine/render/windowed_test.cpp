@@ -15,6 +15,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/window.h"
 
 using namespace engine;
@@ -144,6 +145,86 @@ TEST_F(WindowedTest, DirectionalLightShadesFacesByTheirAngle) {
     Frame();
     ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
     EXPECT_NEAR(At(rgba, w, w / 2, h / 2).r, 41, 6);
+}
+
+// Instanced draws: alike boxes are one draw yet each shows its own place and colour, and an opaque
+// material whose texture has clear texels still lets the background through them.
+TEST_F(WindowedTest, AlikeBoxesAreOneDrawWithTheirOwnColoursAndClearTexelsStayCutOut) {
+    auto* camObj = SceneObject::Create("Camera");
+    camObj->transform()->set_position({0, 0, -10});
+    camObj->AddComponent<Camera>()->_backgroundColor = Color(0, 0, 1, 1);
+    SceneObject::Create("Settings")->AddComponent<RenderSettings>()->_fog = false;
+    Material plain;
+    plain._shader = ShaderKind::Unlit;
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(1, 1, 0, 1)};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = SceneObject::Create("Box");
+        box->transform()->set_position({static_cast<float>(i - 1) * 2.5f, 1.5f, 0});
+        box->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->set_sharedMaterial(&plain);
+        MaterialPropertyBlock block;
+        block.SetColor("_Color", colours[i]);
+        r->SetPropertyBlock(block);
+    }
+    // The image's left texel white, its right one fully clear.
+    Material cut;
+    cut._shader = ShaderKind::Unlit;
+    auto holes = std::make_shared<Texture2D>(2, 1, Color::White());
+    holes->SetPixel(1, 0, Color(1, 1, 1, 0));
+    holes->repeat = false;
+    cut.set_mainTexture(holes);
+    auto* panel = SceneObject::Create("Panel");
+    panel->transform()->set_position({0, -1.5f, 0});
+    panel->transform()->set_localScale({4, 2, 1});
+    panel->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    panel->AddComponent<MeshRenderer>()->set_sharedMaterial(&cut);
+
+    Frame();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(graphics->ReadLastFrame(rgba, w, h));
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
+    auto screen = [&](Vector3 world) {
+        const Vector3 p = camObj->GetComponent<Camera>()->WorldToScreenPoint(
+            world, {static_cast<float>(w), static_cast<float>(h)});
+        return At(rgba, w, static_cast<int>(p.x), h - 1 - static_cast<int>(p.y));
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Pixel p = screen({static_cast<float>(i - 1) * 2.5f, 1.5f, -0.5f});
+        EXPECT_TRUE(Near(p, static_cast<int>(colours[i].r * 255),
+                         static_cast<int>(colours[i].g * 255),
+                         static_cast<int>(colours[i].b * 255)))
+            << "box " << i << ": " << p.r << " " << p.g << " " << p.b;
+    }
+    // The face toward the camera runs u from its +x edge; texels are filtered, so look near the
+    // ends.
+    const Pixel solid = screen({1.8f, -1.5f, -0.5f}), clear = screen({-1.8f, -1.5f, -0.5f});
+    EXPECT_TRUE(Near(solid, 255, 255, 255)) << solid.r << " " << solid.g << " " << solid.b;
+    EXPECT_TRUE(Near(clear, 0, 0, 255)) << clear.r << " " << clear.g << " " << clear.b;
+}
+
+// Frames drawn straight to the window are shown but not kept: there is nothing to read back.
+TEST_F(WindowedTest, FramesNotKeptDrawButCannotBeReadBack) {
+    GraphicsConfig config;
+    config.keepLastFrame = false;
+    std::string why;
+    graphics.reset();
+    graphics = Graphics::Create(*window, config, &why);
+    ASSERT_TRUE(graphics) << why;
+    SceneObject::Create("Camera")->transform()->set_position({0, 0, -5});
+    SceneObject::Find("Camera")->AddComponent<Camera>();
+    SceneObject::Create("Box")->AddComponent<MeshFilter>()->_shape = MeshShape::Box;
+    SceneObject::Find("Box")->AddComponent<MeshRenderer>();
+    Frame();
+    Frame();
+    EXPECT_EQ(graphics->stats().drawCalls, 1);
+    EXPECT_EQ(graphics->frameSize(), Vector2Int(320, 240));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(graphics->ReadLastFrame(rgba, w, h));
+    EXPECT_FALSE(graphics->SaveScreenshot("unused.png", &why));
+    EXPECT_NE(why.find("not kept"), std::string::npos) << why;
 }
 
 }  // namespace

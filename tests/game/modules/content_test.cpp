@@ -22,6 +22,7 @@
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/modules/game_modules.h"
 #include "game/race/character.h"
@@ -31,6 +32,7 @@
 #include "game/race/point.h"
 #include "game/race/ragdoll.h"
 #include "mvvm/member_kinds.h"
+#include "packages/virtual_camera.h"
 #include "pooling/pooling_project_settings.h"
 #include "pooling/universal_pool_object.h"
 #include "support/tween_builders.h"
@@ -260,6 +262,33 @@ TEST_F(GameContentTest, TheFirstLevelRacesWithRealPhysics) {
     EXPECT_GE(moving, 3);  // the pack at the start woke up
 }
 
+// Each limb turns about the end it shares with the part it hangs from (shoulder, elbow, hip), not
+// its far end, or a thrown limb swings loose of the body.
+TEST_F(GameContentTest, EveryRagdollJointSitsAtTheEndOfItsLimbNearestItsParent) {
+    for (const char* file : {"templates/player.json", "templates/bot.json"}) {
+        SCOPED_TRACE(file);
+        auto* tmpl = rt().assets().Load<engine::Template>(file);
+        ASSERT_NE(tmpl, nullptr);
+        engine::SceneObject* rider = engine::Instantiate(tmpl);
+        ASSERT_NE(rider, nullptr);
+        harness->Step(1);
+        int joints = 0;
+        for (auto* joint : rider->GetComponentsInChildren<engine::ConfigurableJoint>(true)) {
+            engine::RigidBody* parent = joint->connectedBody.get();
+            ASSERT_NE(parent, nullptr) << joint->sceneObject()->name();
+            const engine::Transform* t = joint->transform();
+            const engine::Vector3 anchor = t->TransformPoint(joint->anchor);
+            const engine::Vector3 farEnd = t->TransformPoint(-joint->anchor);
+            const engine::Vector3 p = parent->transform()->position();
+            EXPECT_LT(glm::distance(anchor, p), glm::distance(farEnd, p))
+                << joint->sceneObject()->name();
+            ++joints;
+        }
+        EXPECT_GE(joints, 8);
+        engine::Object::DestroyImmediate(rider);
+    }
+}
+
 TEST_F(GameContentTest, ARockOfTheLevelThrowsThePlayersBodyOnceAndEndsTheRace) {
     // The first level with its player moved to just before its first rock.
     Json level = ReadJson("scenes/level1.json");
@@ -296,7 +325,31 @@ TEST_F(GameContentTest, ARockOfTheLevelThrowsThePlayersBodyOnceAndEndsTheRace) {
     ASSERT_NE(bursts, nullptr);
     ASSERT_TRUE(harness->StepUntil([&] { return player->WasLose(); }, 200));
     EXPECT_EQ(bursts->CountActive(), 1);  // the crash burst plays where the rider crashed
-    harness->StepSeconds(3);
+    // The body is thrown where it can be seen: the pelvis rises well clear of where it sat and
+    // comes down again, moving on over the ground as it flies (an arc, not a hop and a slide).
+    engine::Transform* pelvis = rt().FindObject("Pelvis")->transform();
+    const engine::Vector3 thrownAt = pelvis->position();
+    float peak = thrownAt.y;
+    engine::Vector3 atPeak = thrownAt;
+    for (int i = 0; i < 150; ++i) {  // 3 s
+        harness->Step(1);
+        if (pelvis->position().y > peak) {
+            peak = pelvis->position().y;
+            atPeak = pelvis->position();
+        }
+    }
+    const engine::Vector3 landed = pelvis->position();
+    auto flat = [](engine::Vector3 v) { return glm::length(engine::Vector2(v.x, v.z)); };
+    EXPECT_GT(peak - thrownAt.y, 1.5f);
+    EXPECT_LT(landed.y, peak - 1.0f);
+    EXPECT_GT(flat(atPeak - thrownAt), 1.0f);
+    EXPECT_GT(flat(landed - atPeak), 1.0f);
+    // The end view frames the body where it came down, not the bike left behind.
+    auto* endView = rt().FindObject("EndView")->GetComponent<engine::packages::VirtualCamera>();
+    EXPECT_EQ(endView->follow(), pelvis);
+    const engine::Transform* camera = rt().FindObject("Main Camera")->transform();
+    EXPECT_LT(glm::distance(camera->position(), landed), 9.0f);
+    EXPECT_GT(glm::dot(camera->forward(), glm::normalize(landed - camera->position())), 0.95f);
     levelEnd->GenericInvoked().Remove(token);
     EXPECT_EQ(Errors(), 0) << ErrorText();
     EXPECT_TRUE(player->WasLose());

@@ -1,9 +1,14 @@
 // The race camera: views by priority, the culling mask switched at once or by a delayed task,
 // the sideways swing, and the flight routine's phases and waits around a real controller.
 #include "game/race/camera_manager.h"
-#include "packages/virtual_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 #include "game/race/race_module_finish.h"
+#include "packages/virtual_camera.h"
 #include "race_fixture.h"
 
 namespace race_test {
@@ -121,6 +126,64 @@ TEST_F(CameraManagerTest, SteeringSwingsTheRaceViewAndItComesBackWithoutSteering
     EXPECT_NEAR(game->followOffset().x, 0, 1e-3);
     EXPECT_NEAR(game->followOffset().z, -9, 1e-3);
     EXPECT_NEAR(game->trackedObjectOffset().x, 0, 1e-3);
+}
+
+// A wall hit shakes the race view sideways for its time, also while steering, and leaves the
+// view where the steering alone puts it.
+TEST_F(CameraManagerTest, AWallHitShakesTheRaceViewAndLeavesNoDrift) {
+    manager->_wallShakeCurve = AnimationCurve::Linear(0, 1, 1, 1);
+    manager->_wallShakePower = 0.4f;
+    manager->_wallShakeTime = 0.3f;
+    auto* cameraX = Member<mvvm::DoubleProperty>("cameraX");
+    cameraX->SetValue(2);
+    harness->Step(10);
+    const float x0 = game->followOffset().x;
+    RaceCues::Raise(RaceCue::WallHit);
+    RaceCues::Raise(RaceCue::Gravel);  // other cues do not shake
+    float largest = 0;
+    float unshaken = x0;
+    const float k = 0.02f * manager->_xSpeed;  // the frame step times the swing's speed
+    for (int i = 0; i < 60; ++i) {
+        harness->Step(1);
+        unshaken += (-2 - unshaken) * k;
+        largest = std::max(largest, std::fabs(game->followOffset().x - unshaken));
+    }
+    EXPECT_NEAR(largest, 0.4f, 0.02f);
+    EXPECT_NEAR(game->followOffset().x, unshaken, 1e-4f);
+    cameraX->SetValue(0);
+    harness->StepSeconds(5);
+    EXPECT_NEAR(game->followOffset().x, 0, 1e-3);
+}
+
+// A portrait screen takes the race view's portrait offsets and lens when the manager starts; a
+// landscape one keeps the view as authored, and no portrait lens keeps it too.
+TEST_F(CameraManagerTest, APortraitScreenTakesTheHigherRaceView) {
+    struct Case {
+        int width, height;
+        float portraitFov;
+        Vector3 follow;
+        float fov;
+    } cases[] = {
+        {720, 1280, 68, {0, 9, -10}, 68},
+        {1280, 720, 68, {0, 5, -9}, 60},
+        {720, 1280, 0, {0, 5, -9}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        manager->sceneObject()->SetActive(false);
+        game->set_followOffset({0, 5, -9});
+        game->set_trackedObjectOffset({0, 1, 6});
+        game->set_fieldOfView(60);
+        manager->_portraitFollowOffset = {0, 9, -10};
+        manager->_portraitTrackedOffset = {0, -1.5f, 14};
+        manager->_portraitFieldOfView = c.portraitFov;
+        Screen::SetSize(c.width, c.height);
+        manager->sceneObject()->SetActive(true);
+        EXPECT_EQ(game->followOffset(), c.follow);
+        EXPECT_EQ(game->fieldOfView(), c.fov);
+        EXPECT_EQ(manager->_minFOV, c.fov);  // the flight comes back to this lens
+    }
+    Screen::SetSize(1280, 720);
 }
 
 TEST_F(CameraManagerTest, AFlightWidensAndLiftsWaitsForTheLandingShakesAndReturns) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_builder.h"
+#include "engine/render/renderer.h"
 #include "race_fixture.h"
 
 namespace race_test {
@@ -171,6 +172,80 @@ TEST_F(RaceTest, WallHoldsTheRidersPushBackwardsWhileItStaysInside) {
     EXPECT_TRUE(pushedBack);
     // Pushed back out each time it enters: it never gets through.
     EXPECT_LT(player.position().z, 6.5f);
+}
+
+// Held at a wall, the player feels it once per hit (a pulse and the wall's sound cue, which the
+// camera shakes to) and a half steer takes it off the wall's end and on past it.
+TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
+    Ground();
+    Haptics(true);
+    SceneObject* wall = SceneObject::Create("Wall");
+    SceneObject* volume = Box("WallTrigger", {0, 1, 4}, {6, 2, 1}, 0, true);
+    volume->SetParent(wall);
+    auto* w = wall->AddComponent<Wall>();
+    w->_trigger = Ref<CollidableObject>(volume->AddComponent<CollidableObject>());
+    int thuds = 0;
+    const ListenerToken token = RaceCues::Raised().Add([&](RaceCue cue) {
+        if (cue == RaceCue::WallHit) ++thuds;
+    });
+    MakeRider("Bot", {-8, 0.95f, 3}, false);  // a bot in a wall gives no feedback
+    Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
+    harness->Step(1);
+    player.character->SetCurrentSpeed(8);
+    player.movement->_accelerationTime = 1000;
+    player.script()->holding = true;
+    harness->Step(100);  // pinned: pushed back each time it rides in
+    EXPECT_LT(player.position().z, 4.5f);
+    EXPECT_GE(thuds, 1);
+    EXPECT_EQ(Pulses(), thuds);
+    player.script()->h = 0.5f;  // a second of half steer turns it 45 degrees, then straight on
+    harness->Step(50);
+    player.script()->h = 0;
+    ASSERT_TRUE(harness->StepUntil([&] { return player.position().z > 8; }, 400))
+        << player.position().x << " " << player.position().z;
+    EXPECT_FALSE(player.character->WasLose());
+    EXPECT_EQ(Pulses(), thuds);
+    RaceCues::Raised().Remove(token);
+}
+
+// A blob shadow lies on the ground below its caster, on the slope, smaller the higher the caster
+// is, and is not drawn above its height limit; headless runs, which draw nothing, skip it.
+TEST_F(RaceTest, ABlobShadowLiesOnTheGroundBelowAndShrinksAsItsCasterRises) {
+    SceneObject* slope = Box("Slope", {0, -0.5f, 0}, {20, 1, 20}, kGroundLayer);
+    slope->transform()->set_rotation(Euler(10, 0, 0));  // downhill along +z
+    SceneObject* caster = SceneObject::Create("Caster");
+    caster->transform()->set_position({0, 1, 0});
+    SceneObject* shadowObject = SceneObject::CreateChild("Shadow", caster);
+    shadowObject->AddComponent<MeshFilter>()->_shape = MeshShape::Plane;
+    auto* renderer = shadowObject->AddComponent<MeshRenderer>();
+    auto* shadow = shadowObject->AddComponent<BlobShadow>();
+    shadow->_groundMask = Mask(kGroundLayer);
+    shadow->_size = 2;
+    shadow->_maxHeight = 5;
+    shadow->_minScale = 0.5f;
+    harness->Step(2);
+    EXPECT_FALSE(shadow->enabled());  // headless: nothing to draw
+    const Vector3 slopeUp = Euler(10, 0, 0) * vec::up;
+    float lastScale = 10;
+    for (float y : {1.0f, 2.5f, 4.0f}) {
+        caster->transform()->set_position({1, y, 2});
+        shadow->Place();
+        const Transform* t = shadowObject->transform();
+        EXPECT_TRUE(renderer->enabled()) << y;
+        // On the slope's surface under the caster, lying along it.
+        EXPECT_NEAR(glm::dot(t->position() - Vector3(0, 0, 0), slopeUp), 0.03f, 0.01f) << y;
+        EXPECT_NEAR(t->position().x, 1, 0.01f);
+        EXPECT_GT(glm::dot(t->up(), slopeUp), 0.999f) << y;
+        EXPECT_LT(t->lossyScale().x, lastScale) << y;
+        EXPECT_GT(t->lossyScale().x, 2 * 0.5f) << y;
+        lastScale = t->lossyScale().x;
+    }
+    caster->transform()->set_position({1, 7, 2});
+    shadow->Place();
+    EXPECT_FALSE(renderer->enabled());
+    caster->transform()->set_position({1, 1, 2});
+    shadow->Place();
+    EXPECT_TRUE(renderer->enabled());
 }
 
 TEST_F(RaceTest, GravelGivesAtMostFourPulsesInTwoSecondsAndOnlyToThePlayer) {
