@@ -33,15 +33,15 @@ node_flags=()
 node --experimental-websocket -e 0 2>/dev/null && node_flags=(--experimental-websocket)
 NODE_PATH=${NODE_PATH:-/usr/share/nodejs} timeout 900 node "${node_flags[@]}" "$root/scripts/web-smoke.mjs" "http://127.0.0.1:$port/index.html" \
     "$out" "${expected[0]}" "${expected[1]}"
-# The race in portrait at the phone's size: the place badge, the coin of the money display, the
-# restart button and the blue rider in the middle.
+# The race in portrait at the phone's size: the place display's backdrop, the coin of the money
+# display, the restart button and the blue rider in the middle.
 for png in race touch before-touch; do
     size=$(python3 -c "import struct, sys; d = open(sys.argv[1], 'rb').read(); print('%dx%d' % struct.unpack('>II', d[16:24]))" "$out/$png.png")
     [ "$size" = 390x844 ] || { echo "web-smoke: $png.png is $size, not 390x844" >&2; exit 1; }
 done
-python3 "$root/scripts/check-screenshot.py" "$out/race.png" 40,44=#F5C21B 276,29=#FAD24C 349,93=#F5C21B 195,570=#289CFF
+python3 "$root/scripts/check-screenshot.py" "$out/race.png" 140,30=#5A708C 276,29=#FAD24C 349,93=#F5C21B 195,615=#279BFF
 # Before the touch the level's start screen (the shop's blue speed button); after it the race's
-# place badge and restart button.
+# place display and restart button.
 python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#2A81C9
-python3 "$root/scripts/check-screenshot.py" "$out/touch.png" 40,44=#F5C21B 349,93=#F5C21B
+python3 "$root/scripts/check-screenshot.py" "$out/touch.png" 140,30=#5A708C 349,93=#F5C21B
 echo "web smoke: ok"
