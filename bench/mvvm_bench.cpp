@@ -80,6 +80,20 @@ void BM_WriteNewValue(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNewValue)->Arg(1)->Arg(8);
 
+// The same write on the member itself, without a reference.
+void BM_WriteNewValueOnMember(benchmark::State& state) {
+    IntProperty member;
+    Sink sink;
+    for (int i = 0; i < state.range(0); ++i) member.ValueChanged().Add(&sink, &Sink::OnChanged);
+    int v = 0;
+    AllocationsPerIteration allocs(state);
+    for (auto _ : state) {
+        member.SetValue(++v);
+        benchmark::DoNotOptimize(sink.sum);
+    }
+}
+BENCHMARK(BM_WriteNewValueOnMember)->Arg(1)->Arg(8);
+
 void BM_EventInvoke(benchmark::State& state) {
     IntEvent member;
     Event<int32_t> ref(&member);

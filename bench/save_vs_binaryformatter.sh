@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Encode and decode of a 10,000-entry static container and a 200-model data model save: our
-# serializer (bench_save_bench, from the release build in BUILD_DIR, default build/release) side by
-# side with Mono's BinaryFormatter on the same data, in one run. Needs mcs and mono.
+# serializer (bench_save_bench of the release preset, in build/bin; BIN_DIR or BUILD_DIR point
+# elsewhere) side by side with Mono's BinaryFormatter on the same data, in one run. Needs mcs and
+# mono.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD_DIR:-$root/build/release}"
-bench="$build/bin/bench_save_bench"
-[ -x "$bench" ] || bench="$(find "$build" -name bench_save_bench -type f | head -1)"
-[ -x "$bench" ] || { echo "save_vs_binaryformatter: build bench_save_bench in $build first" >&2; exit 2; }
+bench="${BIN_DIR:-$root/build/bin}/bench_save_bench"
+if [ -n "${BUILD_DIR:-}" ]; then
+    bench="$BUILD_DIR/bin/bench_save_bench"
+    [ -x "$bench" ] || bench="$(find "$BUILD_DIR" -name bench_save_bench -type f | head -1)"
+fi
+[ -x "$bench" ] || {
+    echo "save_vs_binaryformatter: $bench is missing: build the release preset first" >&2
+    exit 2
+}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 interop="$root/tests/interop"

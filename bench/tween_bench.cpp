@@ -196,6 +196,101 @@ void BM_FloatTweensUpdateFromDelegates(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatTweensUpdateFromDelegates);
 
+// The limit of the float tweens: the same linear ease and interpolation written as a loop over
+// plain arrays.
+void BM_PlainEasedFloatLoop(benchmark::State& state) {
+    World w(0);
+    std::vector<float> values(kFloatTweens, 0.0f), from(kFloatTweens, 0.0f),
+        time(kFloatTweens, 0.0f);
+    const float to = 1.0f;
+    const float dt = engine::Time::deltaTime();
+    const Ease::Function ease = &Easing::Linear;
+    for (auto _ : state) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            time[i] += dt;
+            const float p = ease(time[i] / kLongDuration);
+            values[i] = from[i] + (to - from[i]) * p;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    PerTweenCounters(state, kFloatTweens, 0, 0);
+}
+BENCHMARK(BM_PlainEasedFloatLoop);
+
+// The float tweens after 10 rounds of churn: each round a scattered third of them is stopped,
+// dropped by an update and started again, so the engine's order and the pools' free blocks have
+// a history.
+void BM_FloatTweensUpdateAfterChurn(benchmark::State& state) {
+    World w(0);
+    FrameEngine* engine = w.FrameEngineOf(kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.0f);
+    std::vector<std::weak_ptr<ITween>> tweens(kFloatTweens);
+    auto start = [&](size_t i) {
+        TweenHandle h = Tween::Create(kLongDuration);
+        float* target = &values[i];
+        h.AddModule(ValueModule<float>::Get(
+            [target] { return *target; }, [target](const float& v) { *target = v; },
+            [](const float& a, const float& b, float t) { return a + (b - a) * t; }, 1.0f));
+        tweens[i] = h.GetValue();
+        h.Push(UpdateType::Frame);
+    };
+    for (size_t i = 0; i < values.size(); ++i) start(i);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<size_t> restarted;
+        for (size_t i = 0; i < values.size(); ++i)
+            if ((i * 2654435761u + static_cast<size_t>(round) * 40503u) % 3 == 0) {
+                tweens[i].lock()->Stop(false);
+                restarted.push_back(i);
+            }
+        engine->Tick();
+        // Started again in another order than they were stopped in.
+        for (size_t k = restarted.size(); k-- > 0;) start(restarted[k]);
+    }
+    const uint64_t before = bench::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->Tick();
+        ++frames;
+    }
+    state.counters["running"] = engine->RunningCount();
+    PerTweenCounters(state, kFloatTweens, bench::AllocationCount() - before, frames);
+}
+BENCHMARK(BM_FloatTweensUpdateAfterChurn);
+
+// 64,000 float tweens whose durations end them evenly over 60 frames: the cost per tween and frame
+// (each tween counts for every update it gets, its last one included), to set beside running ones.
+void BM_FloatTweensEndingOver60Frames(benchmark::State& state) {
+    World w(0);
+    FrameEngine* engine = w.FrameEngineOf(kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.0f);
+    const float dt = engine::Time::deltaTime();
+    int64_t tweenFrames = 0;
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < values.size(); ++i) {
+            float* target = &values[i];
+            TweenHandle h = Tween::Create(dt * static_cast<float>(i % 60) + dt * 0.5f);
+            h.AddModule(ValueModule<float>::Get(
+                [target] { return *target; }, [target](const float& v) { *target = v; },
+                [](const float& a, const float& b, float t) { return a + (b - a) * t; }, 1.0f));
+            h.Push(UpdateType::Frame);
+        }
+        state.ResumeTiming();
+        const uint64_t before = bench::AllocationCount();
+        while (engine->RunningCount() > 0) {
+            tweenFrames += engine->RunningCount();
+            engine->Tick();
+        }
+        allocs += bench::AllocationCount() - before;
+    }
+    state.counters["per_tween_frame"] =
+        benchmark::Counter(static_cast<double>(tweenFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs"] = static_cast<double>(allocs);
+}
+BENCHMARK(BM_FloatTweensEndingOver60Frames)->Unit(benchmark::kMillisecond);
+
 void BM_FloatTweensStart(benchmark::State& state) {
     World w(0);
     FrameEngine* engine = w.FrameEngineOf(kFloatTweens);

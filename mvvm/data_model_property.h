@@ -85,16 +85,17 @@ class DataModelProperty : public GenericDataModelProperty<T>, public virtual IDa
             return DataModelMember::StateFromJson(json);
     }
 
-    const T& Value() const override { return _value; }
-    void SetValue(const T& value) override {
+    // The value operations are final: a reference that has cast its member calls them directly.
+    const T& Value() const final { return _value; }
+    void SetValue(const T& value) final {
         if (EqualityComparer::Default.Equals(value, _value)) return;
         T oldValue = std::move(_value);
         _value = value;
         InvokeUpdate(oldValue);
     }
-    void SetValueWithoutNotify(const T& value) override { _value = value; }
-    const T& GetValue() const override { return _value; }
-    CallbackList<ValueChangedCallback<T>>& ValueChanged() override { return _valueChanged; }
+    void SetValueWithoutNotify(const T& value) final { _value = value; }
+    const T& GetValue() const final { return _value; }
+    CallbackList<ValueChangedCallback<T>>& ValueChanged() final { return _valueChanged; }
 
     // Old and new are both the current value. The old value is a copy: an untyped listener may
     // write the property before the typed ones run.

@@ -2,16 +2,12 @@
 
 namespace brindle::mvvm {
 
-DataModelProperty<>& Property<void>::MemberOrThrow() const {
-    DataModelProperty<>* m = _property.get();
-    if (!m) throw NullReferenceError("Property reference has no member");
-    return *m;
+void Property<void>::ThrowNoMember() {
+    throw NullReferenceError("Property reference has no member");
 }
 
-DataModelEvent<>& Event<void>::MemberOrThrow() const {
-    DataModelEvent<>* m = _event.get();
-    if (!m) throw NullReferenceError("Event reference has no member");
-    return *m;
+void Event<void>::ThrowNoMember() {
+    throw NullReferenceError("Event reference has no member");
 }
 
 }  // namespace brindle::mvvm

@@ -52,7 +52,15 @@ class Property<void> : public DataModelMemberReference, public virtual IDataMode
 
   protected:
     // Using a reference without a member is a usage error; it fails here rather than crashing.
-    DataModelProperty<>& MemberOrThrow() const;
+    DataModelProperty<>& MemberOrThrow() const {
+        DataModelProperty<>* m = _property.get();
+        if (!m) [[unlikely]]
+            ThrowNoMember();
+        return *m;
+    }
+
+  private:
+    [[noreturn]] static void ThrowNoMember();
 };
 
 template <class T>
@@ -113,7 +121,15 @@ class Event<void> : public DataModelMemberReference, public virtual IDataModelEv
     engine::Ref<DataModelEvent<>> _event;
 
   protected:
-    DataModelEvent<>& MemberOrThrow() const;
+    DataModelEvent<>& MemberOrThrow() const {
+        DataModelEvent<>* m = _event.get();
+        if (!m) [[unlikely]]
+            ThrowNoMember();
+        return *m;
+    }
+
+  private:
+    [[noreturn]] static void ThrowNoMember();
 };
 
 template <class T>

@@ -1,16 +1,18 @@
 #pragma once
 // Recycled memory for the objects every tween start makes (the tween, its handle's ownership
-// record, its modules). Blocks of one size are carved from cache-line aligned chunks and kept on a
-// free list when released, so a program that keeps starting and finishing tweens stops allocating
-// once it has reached its peak number of live objects, and objects made one after another sit next
-// to each other in memory (an engine walking them reads them in order). Memory only ever goes back
-// to the list, never to the heap: the cost is the peak, which is what the program needed anyway.
-// Objects are constructed and destroyed as usual; only their storage is reused, after their last
-// owner (strong or weak) has let go.
+// record, its modules). Blocks of one size are carved from cache-line aligned chunks and marked
+// free when released, so a program that keeps starting and finishing tweens stops allocating
+// once it has reached its peak number of live objects; the lowest free block is handed out first,
+// so live objects stay packed and objects made one after another sit next to each other in memory
+// (an engine walking them reads them in order), after any history of starts and ends. Memory only
+// ever goes back to the list, never to the heap: the cost is the peak, which is what the program
+// needed anyway. Objects are constructed and destroyed as usual; only their storage is reused,
+// after their last owner (strong or weak) has let go.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/core/assert.h"
 
@@ -36,55 +38,64 @@ inline constexpr size_t kCacheLine = 64;
 // (it is never handed back).
 void* NewChunk(size_t stride, size_t blocks);
 
+// The chunks of one block size on one thread, with a free bit per block. Take hands out the
+// lowest free block of all, so that the live objects stay packed at the bottom of the pool
+// whatever order they were released in: a program that has churned through many objects walks
+// as few lines and pages as a fresh one. Blocks of another thread's chunks released here (their
+// last owner let go on this thread) wait on a list of their own and are handed out after these.
+class BlockChunks {
+  public:
+    BlockChunks(size_t stride, size_t offset) : stride_(stride), offset_(offset) {}
+    void* Take();
+    void Give(void* p);
+
+  private:
+    struct Chunk {
+        char* base;  // the first block's line
+        uint32_t blocks;
+        uint32_t freeCount;
+        uint32_t firstWord;  // no free bit before this word
+        std::vector<uint64_t> freeBits;
+    };
+    struct ForeignBlock {
+        ForeignBlock* next;
+    };
+    void Refill();
+    // The chunk holding `p`, or -1.
+    int Find(const void* p) const;
+
+    size_t stride_;
+    size_t offset_;
+    size_t nextBlocks_ = 16;     // small first chunks (a program with few tweens stays small)
+    std::vector<Chunk> chunks_;  // by address
+    size_t firstWithFree_ = 0;   // no chunk before this one has a free block
+    ForeignBlock* foreign_ = nullptr;
+};
+
+// A new thread's chunks of one size, kept reachable for the life of the program.
+BlockChunks* NewBlockChunks(size_t stride, size_t offset);
+
 // Blocks of `Stride` bytes, each starting `Offset` bytes into a cache line.
 template <size_t Stride, size_t Offset>
 class BlockPool {
   public:
     static_assert(Stride % kCacheLine == 0 && Offset < kCacheLine);
 
-    static void* Take() {
-        FreeBlock*& head = Head();
-        if (!head) Refill(head);
-        FreeBlock* b = head;
-        head = b->next;
-        BRINDLE_POOL_UNPOISON(b, Stride);
-        return b;
-    }
+    static void* Take() { return Chunks().Take(); }
     static void Give(void* p) {
-        FreeBlock*& head = Head();
         // A block of another pool (or not from a pool at all) would corrupt this one's layout.
         GR_ASSERT(reinterpret_cast<uintptr_t>(p) % kCacheLine == Offset);
-        FreeBlock* b = static_cast<FreeBlock*>(p);
-        b->next = head;
-        head = b;
-        BRINDLE_POOL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock),
-                            Stride - sizeof(FreeBlock));
+        Chunks().Give(p);
     }
 
   private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    // Per thread, so that a release on another thread (the last weak reference let go there)
-    // never races the main thread's list; blocks are interchangeable between lists.
-    static FreeBlock*& Head() {
-        thread_local FreeBlock* head = nullptr;
-        return head;
-    }
-    static void Refill(FreeBlock*& head) {
-        // Small first chunks (a program with few tweens stays small), doubling up to 64 KiB.
-        thread_local size_t blocks = 16;
-        char* chunk = static_cast<char*>(NewChunk(Stride, blocks));
-        // Linked so that the first block taken is the lowest address: consecutive starts get
-        // consecutive blocks.
-        for (size_t i = blocks; i-- > 0;) {
-            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * Stride + Offset);
-            b->next = head;
-            head = b;
-            BRINDLE_POOL_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock),
-                                Stride - sizeof(FreeBlock));
-        }
-        if (blocks * Stride < 64 * 1024) blocks *= 2;
+    // Per thread, so that a release on another thread never races the main thread's bits. Never
+    // destroyed: blocks may be released while the program shuts down.
+    static BlockChunks& Chunks() {
+        thread_local BlockChunks* chunks = nullptr;
+        if (!chunks) [[unlikely]]
+            chunks = NewBlockChunks(Stride, Offset);
+        return *chunks;
     }
 };
 

@@ -1,9 +1,6 @@
 #pragma once
 // The callback types of the tween system, the update types that select an engine, and the easing
-// function type. Every callback list of the tween system is an engine::CallbackList; the wrapper
-// below only adds a main-thread listener count so that a tween with no listeners pays nothing for
-// its lists on every update (reading the list's atomic snapshot costs more than the whole update
-// of a plain value tween).
+// function type.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,57 +53,9 @@ using NewLoopCallback = void(ITween*);
 using CompleteCallback = void(ITween*);
 using CastedCompleteCallback = void(Tween*);
 
+// The tween system's callback lists are the program's listener list (an empty one costs a tween
+// one pointer test per update).
 template <class Signature>
-class TweenCallbackList;
-
-template <class... Args>
-class TweenCallbackList<void(Args...)> {
-  public:
-    using List = engine::CallbackList<void(Args...)>;
-    using Function = typename List::Function;
-
-    engine::ListenerToken Add(Function fn) {
-        ++count_;
-        return list_.Add(std::move(fn));
-    }
-    template <class T>
-    void Add(T* object, void (T::*method)(Args...)) {
-        ++count_;
-        list_.Add(object, method);
-    }
-    void Add(void (*fn)(Args...)) {
-        ++count_;
-        list_.Add(fn);
-    }
-    bool Remove(engine::ListenerToken t) { return Removed(list_.Remove(t)); }
-    template <class T>
-    bool Remove(T* object, void (T::*method)(Args...)) {
-        return Removed(list_.Remove(object, method));
-    }
-    bool Remove(void (*fn)(Args...)) { return Removed(list_.Remove(fn)); }
-    void Clear() {
-        list_.Clear();
-        count_ = 0;
-    }
-    size_t Count() const { return static_cast<size_t>(count_); }
-    bool Empty() const { return count_ == 0; }
-
-    void Invoke(Args... args) const {
-        if (count_ != 0) list_.Invoke(args...);
-    }
-    void operator()(Args... args) const { Invoke(args...); }
-
-    List& list() { return list_; }
-
-  private:
-    bool Removed(bool removed) {
-        if (removed) --count_;
-        return removed;
-    }
-    // The count first: it is what every update reads, and a tween keeps its update list at the
-    // end of its hot fields.
-    int count_ = 0;
-    List list_;
-};
+using TweenCallbackList = engine::CallbackList<Signature>;
 
 }  // namespace brindle::tweening

@@ -158,7 +158,10 @@ void TweenEngines::EngineBase::Init(int capacity) {
     _freeIndexes.reserve(static_cast<size_t>(capacity));
     for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
     _used.clear();
-    _used.reserve(static_cast<size_t>(capacity));
+    // Room for every slot plus the entries a walk leaves empty while callbacks push new tweens.
+    _used.reserve(2 * static_cast<size_t>(capacity));
+    running_ = 0;
+    emptied_ = false;
 }
 
 void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
@@ -172,23 +175,37 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
     _freeIndexes.pop_back();
     ITween* t = tween.get();
     _used.push_back(Used{t, index});
+    ++running_;
     _tweens[static_cast<size_t>(index)] = std::move(tween);
     t->Update(0, 0);
 }
 
+// Closes the gaps when the outermost walk ends, also when a disposal throws out of it.
+struct TweenEngines::EngineBase::WalkEnd {
+    EngineBase* engine;
+    ~WalkEnd() {
+        if (--engine->walking_ == 0 && engine->emptied_) engine->CompactUsed();
+    }
+};
+
 void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     // Walk from the back: a tween pushed by a callback lands after the current position and waits
-    // for the next pass, and removing the current entry leaves the earlier ones in place.
+    // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
     // The walk waits on memory, not on arithmetic: each tween, and then its first module, is
     // fetched a few entries ahead of its update.
     constexpr int kAhead = 8;
+    ++walking_;
+    WalkEnd end{this};
     for (int local = static_cast<int>(_used.size()) - 1; local >= 0; --local) {
-        if (local >= static_cast<int>(_used.size())) continue;
         if (local >= 2 * kAhead)
-            PrefetchTween(_used[static_cast<size_t>(local - 2 * kAhead)].tween);
-        if (local >= kAhead) PrefetchHinted(_used[static_cast<size_t>(local - kAhead)].tween);
+            if (ITween* ahead = _used[static_cast<size_t>(local - 2 * kAhead)].tween)
+                PrefetchTween(ahead);
+        if (local >= kAhead)
+            if (ITween* ahead = _used[static_cast<size_t>(local - kAhead)].tween)
+                PrefetchHinted(ahead);
         const Used u = _used[static_cast<size_t>(local)];
         ITween* t = u.tween;
+        if (!t) continue;
         if (t->Stopped() || !t->Pushed()) {
             RemoveTween(u.slot, local);
         } else if (!t->Paused()) {
@@ -205,10 +222,20 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
     }
 }
 
+void TweenEngines::EngineBase::CompactUsed() {
+    size_t kept = 0;
+    for (const Used& u : _used)
+        if (u.tween) _used[kept++] = u;
+    _used.resize(kept);
+    emptied_ = false;
+}
+
 void TweenEngines::EngineBase::RemoveFailedTween(int actualIndex, int localIndex) {
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
-    _used.erase(_used.begin() + localIndex);
+    _used[static_cast<size_t>(localIndex)].tween = nullptr;
+    --running_;
+    emptied_ = true;
     DisposeFailedTween(t.get());
 }
 
@@ -217,12 +244,15 @@ void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
     // consistent engine, and destroy it (when this was its last owner) only at the end.
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
-    _used.erase(_used.begin() + localIndex);
+    _used[static_cast<size_t>(localIndex)].tween = nullptr;
+    --running_;
+    emptied_ = true;
     t->Dispose();
 }
 
 void TweenEngines::EngineBase::StopAll(bool invokeCallbacks) {
     for (size_t i = 0; i < _used.size(); ++i) {
+        if (!_used[i].tween) continue;
         // Hold the tween: a completion callback may not take it away under us.
         std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(_used[i].slot)];
         if (t) t->Stop(invokeCallbacks);
@@ -231,7 +261,7 @@ void TweenEngines::EngineBase::StopAll(bool invokeCallbacks) {
 
 int TweenEngines::EngineBase::SlotOf(const ITween* tween) const {
     for (const Used& u : _used)
-        if (u.tween == tween) return u.slot;
+        if (u.tween && u.tween == tween) return u.slot;
     return -1;
 }
 
@@ -279,20 +309,37 @@ void SegmentedEngine::Segment::Add(std::shared_ptr<ITween> tween) {
     ITween* t = tween.get();
     t->Update(0, 0);
     _tweens.push_back(std::move(tween));
+    ++live_;
 }
 
 void SegmentedEngine::Segment::Update() {
     const double now = engine::Time::time();
     const float dt = static_cast<float>(now - _lastUpdatedTime);
     constexpr int kAhead = 8;
-    for (int i = Count() - 1; i >= 0; --i) {
-        if (i >= Count()) continue;
-        if (i >= 2 * kAhead) PrefetchTween(_tweens[static_cast<size_t>(i - 2 * kAhead)].get());
-        if (i >= kAhead) PrefetchHinted(_tweens[static_cast<size_t>(i - kAhead)].get());
+    // Removed tweens leave empty entries; one in-order pass closes the gaps at the end (also when
+    // a disposal throws out of the walk).
+    struct End {
+        Segment* segment;
+        ~End() {
+            if (--segment->walking_ == 0 && segment->emptied_) segment->Compact();
+        }
+    };
+    ++walking_;
+    End end{this};
+    for (int i = static_cast<int>(_tweens.size()) - 1; i >= 0; --i) {
+        if (i >= 2 * kAhead)
+            if (ITween* ahead = _tweens[static_cast<size_t>(i - 2 * kAhead)].get())
+                PrefetchTween(ahead);
+        if (i >= kAhead)
+            if (ITween* ahead = _tweens[static_cast<size_t>(i - kAhead)].get())
+                PrefetchHinted(ahead);
         ITween* t = _tweens[static_cast<size_t>(i)].get();
+        if (!t) continue;
         if (t->Stopped() || !t->Pushed()) {
             // Dropped without disposal: the tween releases its resources when it is destroyed.
-            _tweens.erase(_tweens.begin() + i);
+            std::shared_ptr<ITween> dropped = std::move(_tweens[static_cast<size_t>(i)]);
+            --live_;
+            emptied_ = true;
         } else if (!t->Paused()) {
             bool completed = false;
             try {
@@ -300,13 +347,15 @@ void SegmentedEngine::Segment::Update() {
             } catch (const std::exception& e) {
                 ReportFailedTween(t, UpdateType::Segmented, e);
                 std::shared_ptr<ITween> failed = std::move(_tweens[static_cast<size_t>(i)]);
-                _tweens.erase(_tweens.begin() + i);
+                --live_;
+                emptied_ = true;
                 DisposeFailedTween(failed.get());
                 continue;
             }
             if (completed) {
                 std::shared_ptr<ITween> done = std::move(_tweens[static_cast<size_t>(i)]);
-                _tweens.erase(_tweens.begin() + i);
+                --live_;
+                emptied_ = true;
                 done->Dispose();
             }
         }
@@ -314,10 +363,21 @@ void SegmentedEngine::Segment::Update() {
     _lastUpdatedTime = now;
 }
 
+void SegmentedEngine::Segment::Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < _tweens.size(); ++i) {
+        if (!_tweens[i]) continue;
+        if (kept != i) _tweens[kept] = std::move(_tweens[i]);
+        ++kept;
+    }
+    _tweens.resize(kept);
+    emptied_ = false;
+}
+
 void SegmentedEngine::Segment::StopAll(bool invokeCallbacks) {
     for (size_t i = 0; i < _tweens.size(); ++i) {
         std::shared_ptr<ITween> t = _tweens[i];
-        t->Stop(invokeCallbacks);
+        if (t) t->Stop(invokeCallbacks);
     }
 }
 

@@ -57,7 +57,7 @@ class TweenEngines {
 
 class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
   public:
-    int RunningCount() const override { return static_cast<int>(_used.size()); }
+    int RunningCount() const override { return running_; }
     int MaxCount() const override { return _capacity; }
     void Init(int capacity) override;
     void Push(std::shared_ptr<ITween> tween) override;
@@ -68,6 +68,8 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
 
   protected:
     void UpdateTweens(float scaledDelta, float unscaledDelta);
+    // Frees the slot and disposes the tween; its entry in the used list is left empty, and the
+    // walk that removed it closes the gaps once, in order, when it ends.
     void RemoveTween(int actualIndex, int localIndex);
     void RemoveFailedTween(int actualIndex, int localIndex);
     // Advances the tweens with this engine's time steps; called at the engine's phase.
@@ -78,13 +80,19 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
 
   private:
     // An occupied slot, with its tween: the update walks these in order without going through
-    // the slot array.
+    // the slot array. A removed tween leaves a null entry until the walk's end.
     struct Used {
         ITween* tween;
         int slot;
     };
+    struct WalkEnd;
+    // Drops the emptied entries of `_used`, keeping the order of the others.
+    void CompactUsed();
 
     int _capacity = 0;
+    int running_ = 0;  // entries of `_used` that hold a tween
+    int walking_ = 0;  // update walks running (a callback may start another)
+    bool emptied_ = false;
     std::vector<std::shared_ptr<ITween>> _tweens;  // the owners, by slot
     std::vector<int> _freeIndexes;                 // a stack: the back is the next slot
     std::vector<Used> _used;                       // in the order the slots were taken
@@ -120,7 +128,7 @@ class SegmentedEngine final : public engine::Component, public ITweenEngine {
         explicit Segment(int maxCapacity) : _maxCapacity(maxCapacity) {
             _tweens.reserve(static_cast<size_t>(maxCapacity));
         }
-        int Count() const { return static_cast<int>(_tweens.size()); }
+        int Count() const { return live_; }
         bool Filled() const { return Count() >= _maxCapacity; }
         bool Empty() const { return Count() <= 0; }
         void Add(std::shared_ptr<ITween> tween);
@@ -129,9 +137,16 @@ class SegmentedEngine final : public engine::Component, public ITweenEngine {
 
       private:
         int _maxCapacity;
+        // Drops the entries the last advance emptied, keeping the order of the others.
+        void Compact();
+
         // Game time of the last advance, kept in double so long sessions do not lose precision.
         double _lastUpdatedTime = 0;
+        // A tween removed during an advance leaves a null entry until the advance ends.
         std::vector<std::shared_ptr<ITween>> _tweens;
+        int live_ = 0;
+        int walking_ = 0;  // advances running (a callback may stop all and so start another)
+        bool emptied_ = false;
     };
 
     UpdateType updateType() const override { return UpdateType::Segmented; }

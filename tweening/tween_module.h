@@ -126,12 +126,13 @@ class TweenModule<T>::ModulePool final : public ITweenModulePool {
             throw std::logic_error(
                 "Trying to release an object that has already been released to the pool.");
         m->tween_ = nullptr;
-        _default.CopyValuesTo(*m);
         if (static_cast<int>(idle_.size()) >= kMaxIdle) {
+            // Discarded: nothing will read its settings again, so they are not reset first.
             --countAll_;
             delete m;
             return;
         }
+        _default.CopyValuesTo(*m);
         m->inPool_ = true;
         idle_.push_back(m);
     }

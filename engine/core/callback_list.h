@@ -1,33 +1,40 @@
 #pragma once
 // The one listener list of the program. Listeners run in the order they were added; a notification
-// walks the list that was current when it started, so listeners may add or remove listeners (the
-// change shows from the next notification on). Adding and removing swap an immutable list with a
-// compare-and-exchange loop, which makes registration safe from any thread; notifying allocates
-// nothing. A listener is identified by its object plus member function, by its free function, or by
-// the token returned for a lambda: removing takes away exactly one registration (the last one that
-// matches), adding twice registers twice. An exception thrown by a listener propagates to the
-// notifier and the remaining listeners are not called.
+// calls the listeners that were registered when it started, so listeners may add or remove
+// listeners (the change shows from the next notification on, nested ones included). A listener is
+// identified by its object plus member function, by its free function, or by the token returned
+// for a lambda: removing takes away exactly one registration (the last one that matches), adding
+// twice registers twice. An exception thrown by a listener propagates to the notifier and the
+// remaining listeners are not called.
+//
+// Two kinds, by who may touch a list:
+// - ListenerThreads::One (the default): every list of the program, used by one thread. Listeners
+//   live in one array in the list's own block, member functions and small callables in place; an
+//   empty list is a null pointer; a removal during a notification only marks its entry and the
+//   outermost notification sweeps the marks out. A list destroyed by one of its own listeners
+//   keeps its block until that notification has run to its end, as the walk still reads it.
+// - ListenerThreads::Any: registration and notification from any thread (the engine log, which
+//   every thread writes to). Adding and removing swap an immutable list with a compare-and-exchange
+//   loop; a notification walks the snapshot it loaded.
+// Neither allocates to notify.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/std_compat.h"
 
 namespace engine {
 
-// Identity of one registration.
-struct ListenerKey {
-    const void* object = nullptr;
-    unsigned char function[16]{};
-    uint64_t token = 0;
-    bool operator==(const ListenerKey& o) const {
-        return object == o.object && token == o.token &&
-               std::memcmp(function, o.function, sizeof function) == 0;
-    }
+enum class ListenerThreads {
+    One,  // the thread that made the list
+    Any,  // every thread
 };
 
 // Returned by the lambda forms of Add; pass it back to Remove.
@@ -39,24 +46,58 @@ struct ListenerToken {
 
 namespace detail {
 uint64_t NextListenerToken();
+
+// Identity of one registration: a lambda's token, or (token 0) the bytes of the object pointer
+// and member function, or of the free function, with the rest zero.
+struct ListenerKey {
+    static constexpr size_t kBytes = 24;
+    uint64_t token = 0;
+    alignas(8) unsigned char bytes[kBytes]{};
+    bool operator==(const ListenerKey& o) const {
+        return token == o.token && std::memcmp(bytes, o.bytes, kBytes) == 0;
+    }
+};
+
+template <class T, class Method>
+struct BoundMember {
+    T* object;
+    Method method;
+};
+
+template <class T, class Method>
+ListenerKey MemberKey(T* object, Method method) {
+    static_assert(sizeof(BoundMember<T, Method>) <= ListenerKey::kBytes);
+    ListenerKey key;
+    const BoundMember<T, Method> bound{object, method};
+    std::memcpy(key.bytes, &bound, sizeof bound);
+    return key;
+}
 template <class F>
-void StoreFunctionBytes(ListenerKey& key, F f) {
-    static_assert(sizeof(F) <= sizeof key.function, "function identity too large");
-    std::memcpy(key.function, &f, sizeof(F));
+ListenerKey FunctionKey(F* fn) {
+    ListenerKey key;
+    std::memcpy(key.bytes, &fn, sizeof fn);
+    return key;
 }
 }  // namespace detail
 
-template <class Signature>
+template <class Signature, ListenerThreads Threads = ListenerThreads::One>
 class CallbackList;
 
 template <class... Args>
-class CallbackList<void(Args...)> {
+class CallbackList<void(Args...), ListenerThreads::One> {
   public:
     using Function = std::function<void(Args...)>;
 
     CallbackList() = default;
     CallbackList(const CallbackList&) = delete;
     CallbackList& operator=(const CallbackList&) = delete;
+    ~CallbackList() {
+        if (!block_) return;
+        if (block_->depth != 0)
+            block_->flags |= kOrphaned;  // the running notification frees it when it is done
+        else
+            FreeBlock(block_);
+    }
 
     // Lambdas and other callables: the token identifies the registration. A template, so that a
     // lambda without captures (which also converts to a function pointer) is not ambiguous with
@@ -65,36 +106,410 @@ class CallbackList<void(Args...)> {
     requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>) ListenerToken
         Add(F&& fn) {
         ListenerToken t{detail::NextListenerToken()};
-        ListenerKey key;
+        Entry e{};
+        e.token = t.value;
+        Emplace(e, std::forward<F>(fn));
+        Insert(e);
+        return t;
+    }
+    template <class T>
+    void Add(T* object, void (T::*method)(Args...)) {
+        Entry e{};
+        const detail::ListenerKey key = detail::MemberKey(object, method);
+        std::memcpy(e.storage, key.bytes, sizeof key.bytes);
+        e.invoke = [](void* s, Args... a) {
+            detail::BoundMember<T, void (T::*)(Args...)> b;
+            std::memcpy(&b, s, sizeof b);
+            (b.object->*b.method)(std::forward<Args>(a)...);
+        };
+        Insert(e);
+    }
+    void Add(void (*fn)(Args...)) {
+        Entry e{};
+        const detail::ListenerKey key = detail::FunctionKey(fn);
+        std::memcpy(e.storage, key.bytes, sizeof key.bytes);
+        e.invoke = [](void* s, Args... a) {
+            void (*f)(Args...);
+            std::memcpy(&f, s, sizeof f);
+            f(std::forward<Args>(a)...);
+        };
+        Insert(e);
+    }
+
+    bool Remove(ListenerToken t) {
+        detail::ListenerKey key;
+        key.token = t.value;
+        return t.value != 0 && Erase(key);
+    }
+    template <class T>
+    bool Remove(T* object, void (T::*method)(Args...)) {
+        return Erase(detail::MemberKey(object, method));
+    }
+    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
+
+    void Clear() {
+        Block* b = block_;
+        if (!b) return;
+        if (b->depth == 0) {
+            block_ = nullptr;
+            FreeBlock(b);
+            return;
+        }
+        for (uint32_t i = 0; i < b->size; ++i)
+            if (b->entries()[i].removedAt == 0) Mark(b, b->entries()[i]);
+        for (Node* n = b->pending; n; n = n->next)
+            if (n->entry.removedAt == 0) Mark(b, n->entry);
+    }
+    size_t Count() const { return block_ ? block_->live : 0; }
+    bool Empty() const { return Count() == 0; }
+
+    void Invoke(Args... args) const {
+        if (!block_) return;
+        Notify(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+  private:
+    static constexpr size_t kInline = 32;
+    // One registration. `relocate` moves the payload to `dst` and destroys it at `src` (with a null
+    // `dst`, only destroys it); null for payloads that are plain bytes.
+    struct Entry {
+        void (*invoke)(void*, Args...) = nullptr;
+        void (*relocate)(void* dst, void* src) noexcept = nullptr;
+        uint64_t token = 0;
+        uint32_t addedAt = 0;    // the list's version when it was added during a notification
+        uint32_t removedAt = 0;  // the version when it was removed during one; 0 while registered
+        alignas(8) unsigned char storage[kInline];
+    };
+    // Added while the list was being notified: the array must not move under a running listener,
+    // so these wait here (in order) until the outermost notification ends.
+    struct Node {
+        Node* next = nullptr;
+        Entry entry{};
+    };
+    // The list's storage: this header, then `capacity` entries.
+    struct Block {
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+        uint32_t live = 0;     // registrations not removed
+        uint32_t version = 0;  // changes made during the current notifications
+        uint32_t depth = 0;    // notifications running
+        uint8_t flags = 0;     // kDirty, kOrphaned: what the end of the outermost one must do
+        Node* pending = nullptr;
+        Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(Entry) == 0);
+    static constexpr uint8_t kDirty = 1;     // marked or waiting entries to sweep
+    static constexpr uint8_t kOrphaned = 2;  // the list is gone; free the block
+
+    template <class F>
+    static void Emplace(Entry& e, F&& fn) {
+        using D = std::decay_t<F>;
+        if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(Entry) &&
+                      std::is_nothrow_move_constructible_v<D>) {
+            ::new (static_cast<void*>(e.storage)) D(std::forward<F>(fn));
+            e.invoke = [](void* s, Args... a) {
+                (*std::launder(static_cast<D*>(s)))(std::forward<Args>(a)...);
+            };
+            if constexpr (!std::is_trivially_copyable_v<D>) {
+                e.relocate = [](void* dst, void* src) noexcept {
+                    D* from = std::launder(static_cast<D*>(src));
+                    if (dst) ::new (dst) D(std::move(*from));
+                    from->~D();
+                };
+            }
+        } else {
+            D* boxed = new D(std::forward<F>(fn));
+            std::memcpy(e.storage, &boxed, sizeof boxed);
+            e.invoke = [](void* s, Args... a) {
+                D* p;
+                std::memcpy(&p, s, sizeof p);
+                (*p)(std::forward<Args>(a)...);
+            };
+            e.relocate = [](void* dst, void* src) noexcept {
+                if (dst) {
+                    std::memcpy(dst, src, sizeof(D*));
+                } else {
+                    D* p;
+                    std::memcpy(&p, src, sizeof p);
+                    delete p;
+                }
+            };
+        }
+    }
+    static void Relocate(Entry& dst, Entry& src) noexcept {
+        dst.invoke = src.invoke;
+        dst.relocate = src.relocate;
+        dst.token = src.token;
+        dst.addedAt = src.addedAt;
+        dst.removedAt = src.removedAt;
+        if (src.relocate)
+            src.relocate(dst.storage, src.storage);
+        else
+            std::memcpy(dst.storage, src.storage, kInline);
+        src.relocate = nullptr;
+    }
+    static void Destroy(Entry& e) noexcept {
+        if (e.relocate) e.relocate(nullptr, e.storage);
+        e.relocate = nullptr;
+    }
+    static bool Matches(const Entry& e, const detail::ListenerKey& key) {
+        if (e.removedAt != 0 || e.token != key.token) return false;
+        return key.token != 0 || std::memcmp(e.storage, key.bytes, sizeof key.bytes) == 0;
+    }
+    static void Mark(Block* b, Entry& e) {
+        e.removedAt = ++b->version;
+        b->flags |= kDirty;
+        --b->live;
+    }
+
+    static Block* NewBlock(uint32_t capacity) {
+        void* p = ::operator new(sizeof(Block) + capacity * sizeof(Entry));
+        Block* b = ::new (p) Block;
+        b->capacity = capacity;
+        return b;
+    }
+    static void FreeBlock(Block* b) noexcept {
+        for (uint32_t i = 0; i < b->size; ++i) Destroy(b->entries()[i]);
+        for (Node* n = b->pending; n;) {
+            Node* next = n->next;
+            Destroy(n->entry);
+            delete n;
+            n = next;
+        }
+        b->~Block();
+        ::operator delete(b);
+    }
+    // Outside notifications only: moves the entries to a block of `capacity` slots.
+    void Grow(uint32_t capacity) {
+        Block* old = block_;
+        Block* b = NewBlock(capacity);
+        if (old) {
+            b->live = old->live;
+            b->pending = old->pending;
+            for (uint32_t i = 0; i < old->size; ++i) Relocate(b->entries()[i], old->entries()[i]);
+            b->size = old->size;
+            old->~Block();
+            ::operator delete(old);
+        }
+        block_ = b;
+    }
+    // Outside notifications only: the waiting registrations join the array, in order.
+    void MergePending() {
+        Block* b = block_;
+        uint32_t waiting = 0;
+        for (Node* n = b->pending; n; n = n->next) ++waiting;
+        if (b->size + waiting > b->capacity) {
+            Grow(std::max(b->capacity * 2, b->size + waiting));
+            b = block_;
+        }
+        for (Node* n = b->pending; n;) {
+            Node* next = n->next;
+            n->entry.addedAt = 0;
+            Relocate(b->entries()[b->size++], n->entry);
+            delete n;
+            n = next;
+        }
+        b->pending = nullptr;
+    }
+
+    // Takes over `e` (destroying it if the list cannot).
+    void Insert(Entry& e) {
+        try {
+            Block* b = block_;
+            if (b && b->depth != 0) {
+                Node* node = new Node;
+                e.addedAt = ++b->version;
+                Relocate(node->entry, e);
+                Node** tail = &b->pending;
+                while (*tail) tail = &(*tail)->next;
+                *tail = node;
+                ++b->live;
+                b->flags |= kDirty;
+                return;
+            }
+            if (b && b->pending) MergePending();
+            if (!block_ || block_->size == block_->capacity)
+                Grow(block_ ? block_->capacity * 2 : 1);
+            b = block_;
+            Relocate(b->entries()[b->size++], e);
+            ++b->live;
+        } catch (...) {
+            Destroy(e);
+            throw;
+        }
+    }
+
+    bool Erase(const detail::ListenerKey& key) {
+        Block* b = block_;
+        if (!b) return false;
+        // The waiting registrations are the newest.
+        Node* match = nullptr;
+        Node** link = nullptr;
+        for (Node** l = &b->pending; *l; l = &(*l)->next)
+            if (Matches((*l)->entry, key)) {
+                match = *l;
+                link = l;
+            }
+        if (match) {
+            if (b->depth != 0) {
+                Mark(b, match->entry);
+            } else {
+                *link = match->next;
+                Destroy(match->entry);
+                delete match;
+                --b->live;
+                ReleaseIfEmpty();
+            }
+            return true;
+        }
+        Entry* entries = b->entries();
+        for (uint32_t i = b->size; i-- > 0;) {
+            if (!Matches(entries[i], key)) continue;
+            if (b->depth != 0) {
+                Mark(b, entries[i]);
+                return true;
+            }
+            Destroy(entries[i]);
+            for (uint32_t j = i + 1; j < b->size; ++j) Relocate(entries[j - 1], entries[j]);
+            --b->size;
+            --b->live;
+            ReleaseIfEmpty();
+            return true;
+        }
+        return false;
+    }
+    void ReleaseIfEmpty() {
+        if (block_->live != 0) return;
+        Block* b = block_;
+        block_ = nullptr;
+        FreeBlock(b);
+    }
+
+    // Runs when the outermost notification ends: drops the marked entries and lets the waiting
+    // ones join, keeping the order.
+    void Sweep() const noexcept {
+        Block* b = block_;
+        Entry* entries = b->entries();
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < b->size; ++i) {
+            if (entries[i].removedAt != 0) {
+                Destroy(entries[i]);
+            } else {
+                if (kept != i) Relocate(entries[kept], entries[i]);
+                ++kept;
+            }
+        }
+        b->size = kept;
+        for (Node** l = &b->pending; *l;) {
+            Node* n = *l;
+            if (n->entry.removedAt != 0) {
+                *l = n->next;
+                Destroy(n->entry);
+                delete n;
+            } else {
+                n->entry.addedAt = 0;
+                l = &n->next;
+            }
+        }
+        b->version = 0;
+        b->flags = 0;
+        auto* self = const_cast<CallbackList*>(this);
+        if (b->live == 0) {
+            self->block_ = nullptr;
+            FreeBlock(b);
+            return;
+        }
+        if (b->pending) {
+            try {
+                self->MergePending();
+            } catch (...) {
+                // Out of memory: they stay waiting (notifications call them after the array) and
+                // the end of the next notification, or the next registration, tries again.
+                b->flags = kDirty;
+            }
+        }
+    }
+
+    struct NotificationEnd {
+        const CallbackList* list;
+        Block* block;
+        ~NotificationEnd() {
+            if (--block->depth == 0 && block->flags != 0) [[unlikely]]
+                Finish(list, block);
+        }
+    };
+    [[gnu::noinline]] static void Finish(const CallbackList* list, Block* block) noexcept {
+        if (block->flags & kOrphaned)
+            FreeBlock(block);
+        else
+            list->Sweep();
+    }
+
+    void Notify(Args... args) const {
+        Block* b = block_;
+        const uint32_t start = b->version;
+        const bool marked = b->flags & kDirty;
+        ++b->depth;
+        NotificationEnd end{this, b};
+        Entry* e = b->entries();
+        Entry* const last = e + b->size;
+        if (!marked) [[likely]] {
+            // Nothing was removed before this notification began: whatever is marked during it
+            // was marked after, and is still called.
+            for (; e != last; ++e) e->invoke(e->storage, args...);
+            return;
+        }
+        for (; e != last; ++e)
+            if (e->removedAt == 0 || e->removedAt > start) e->invoke(e->storage, args...);
+        if (b->pending) NotifyPending(b, start, args...);
+    }
+    [[gnu::noinline]] static void NotifyPending(Block* b, uint32_t start, Args... args) {
+        for (Node* n = b->pending; n; n = n->next) {
+            Entry& e = n->entry;
+            if (e.addedAt > start) break;  // added after this notification began, as all after it
+            if (e.removedAt == 0 || e.removedAt > start) e.invoke(e.storage, args...);
+        }
+    }
+
+    mutable Block* block_ = nullptr;
+};
+
+template <class... Args>
+class CallbackList<void(Args...), ListenerThreads::Any> {
+  public:
+    using Function = std::function<void(Args...)>;
+
+    CallbackList() = default;
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+
+    template <class F>
+    requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>) ListenerToken
+        Add(F&& fn) {
+        ListenerToken t{detail::NextListenerToken()};
+        detail::ListenerKey key;
         key.token = t.value;
         Insert(Entry{key, Function(std::forward<F>(fn))});
         return t;
     }
     template <class T>
     void Add(T* object, void (T::*method)(Args...)) {
-        ListenerKey key = MemberKey(object, method);
-        Insert(Entry{key, [object, method](Args... a) { (object->*method)(a...); }});
+        Insert(Entry{detail::MemberKey(object, method),
+                     [object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); }});
     }
-    void Add(void (*fn)(Args...)) {
-        ListenerKey key;
-        detail::StoreFunctionBytes(key, fn);
-        Insert(Entry{key, fn});
-    }
+    void Add(void (*fn)(Args...)) { Insert(Entry{detail::FunctionKey(fn), fn}); }
 
     bool Remove(ListenerToken t) {
-        ListenerKey key;
+        detail::ListenerKey key;
         key.token = t.value;
-        return Erase(key);
+        return t.value != 0 && Erase(key);
     }
     template <class T>
     bool Remove(T* object, void (T::*method)(Args...)) {
-        return Erase(MemberKey(object, method));
+        return Erase(detail::MemberKey(object, method));
     }
-    bool Remove(void (*fn)(Args...)) {
-        ListenerKey key;
-        detail::StoreFunctionBytes(key, fn);
-        return Erase(key);
-    }
+    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
 
     void Clear() { list_.store(nullptr); }
     size_t Count() const {
@@ -112,18 +527,10 @@ class CallbackList<void(Args...)> {
 
   private:
     struct Entry {
-        ListenerKey key;
+        detail::ListenerKey key;
         Function fn;
     };
     using List = std::vector<Entry>;
-
-    template <class T>
-    static ListenerKey MemberKey(T* object, void (T::*method)(Args...)) {
-        ListenerKey key;
-        key.object = object;
-        detail::StoreFunctionBytes(key, method);
-        return key;
-    }
 
     void Insert(Entry e) {
         auto current = list_.load(std::memory_order_acquire);
@@ -139,7 +546,7 @@ class CallbackList<void(Args...)> {
         }
     }
 
-    bool Erase(const ListenerKey& key) {
+    bool Erase(const detail::ListenerKey& key) {
         auto current = list_.load(std::memory_order_acquire);
         for (;;) {
             if (!current) return false;

@@ -54,8 +54,8 @@ const char* LogTypeName(LogType t) {
     return "Log";
 }
 
-CallbackList<Log::MessageCallback>& Log::MessageReceived() {
-    static CallbackList<MessageCallback> list;
+Log::MessageList& Log::MessageReceived() {
+    static MessageList list;
     return list;
 }
 

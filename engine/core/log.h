@@ -26,7 +26,9 @@ class Log {
     static void Exception(std::string_view message, const Object* context = nullptr);
     static void Write(LogType type, std::string_view message, const Object* context = nullptr);
 
-    static CallbackList<MessageCallback>& MessageReceived();
+    // Every thread writes to the log, so its listeners may come and go on any of them.
+    using MessageList = CallbackList<MessageCallback, ListenerThreads::Any>;
+    static MessageList& MessageReceived();
 
     // Messages at or above this importance reach stderr (Info shows everything).
     static void SetStderrLevel(LogType minimum);

@@ -5,18 +5,24 @@
 #include "engine/core/type_registry.h"
 
 namespace engine {
+const detail::ObjectSlot* detail::g_objectSlots = nullptr;
+uint32_t detail::g_objectSlotCount = 0;
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Main-thread only, like every engine object.
 struct ObjectTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 is the null id
     std::vector<uint32_t> free;
 
+    ObjectTable() { Publish(); }
+    // Handles read the slots inline, through the published start and count.
+    void Publish() {
+        detail::g_objectSlots = slots.data();
+        detail::g_objectSlotCount = static_cast<uint32_t>(slots.size());
+    }
     ObjectId Add(Object* o) {
         uint32_t index;
         if (!free.empty()) {
@@ -25,6 +31,7 @@ struct ObjectTable {
         } else {
             index = static_cast<uint32_t>(slots.size());
             slots.push_back(Slot{});
+            Publish();
         }
         slots[index].object = o;
         return ObjectId{index, slots[index].generation};
@@ -65,13 +72,6 @@ Object::~Object() {
 void ThrowNullReference(bool wasAssigned) {
     throw NullReferenceError(wasAssigned ? "the object behind a reference has been destroyed"
                                          : "a reference that was never set was used");
-}
-
-Object* Object::Resolve(ObjectId id) {
-    ObjectTable& t = Table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 void Object::Destroy(Object* obj) {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class TypeInfo;
+class Object;
 
 struct ObjectId {
     uint32_t index = 0;  // 0 is never used: a zero id is null
@@ -61,6 +62,23 @@ class Object {
     ObjectId id_;
     bool destroyRequested_ = false;
 };
+
+namespace detail {
+// The object table's slots, kept by object.cpp and read inline by every handle (main thread only,
+// like every engine object). Slot 0 stays empty: the null id resolves to nothing.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+extern const ObjectSlot* g_objectSlots;
+extern uint32_t g_objectSlotCount;
+}  // namespace detail
+
+inline Object* Object::Resolve(ObjectId id) {
+    if (id.index >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& s = detail::g_objectSlots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 
 // An object reached through a reference that refers to nothing (never set, or its object is
 // gone). Components that throw it are reported naming their object and type, and disabled.

@@ -312,7 +312,7 @@ TEST_F(CallbackListTest, RegistrationsAreCountedAndRemovedOneAtATime) {
 }
 
 TEST_F(CallbackListTest, ConcurrentRegistrationLosesNothing) {
-    CallbackList<void()> list;
+    engine::CallbackList<void(), engine::ListenerThreads::Any> list;
     constexpr int kThreads = 4, kEach = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)

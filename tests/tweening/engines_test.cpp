@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "tween_fixture.h"
 #include "tweening/tween_sequence.h"
 #include "tweening/tweening_project_settings.h"
@@ -262,4 +266,38 @@ TEST_F(SegmentedTest, StopAllRemovesAtOnceAndStoppedTweensAreDroppedUndisposed) 
     seg->StopAll(true);
     EXPECT_EQ(c.completed, 1);
     EXPECT_EQ(seg->RunningCount(), 0);
+}
+
+// Tweens ending in the same update leave the others in their order and their slots; a tween
+// pushed by a completion callback waits for the next update; the engine's count follows.
+TEST_F(TweenTest, TweensEndingTogetherLeaveTheOthersInOrder) {
+    auto* frame = TweenEngines::CreateEngine<FrameEngine>(TweenEngines::engineObject(), 8);
+    std::vector<std::string> order;
+    std::vector<std::shared_ptr<ITween>> tweens;
+    for (int i = 0; i < 6; ++i) {
+        const bool ends = i % 2 == 0;  // 0, 2 and 4 end in the first frame
+        TweenHandle h = Tween::Create(ends ? 0.001f : 100.0f);
+        h.AddOnUpdate([&order, i] { order.push_back(std::to_string(i)); });
+        tweens.push_back(h.GetValue());
+        h.Push(UpdateType::Frame);
+    }
+    int lateUpdates = 0;
+    tweens[2]->Completed().Add([&](ITween*) {
+        TweenHandle late = Tween::Create(100.0f);
+        late.AddOnUpdate([&lateUpdates] { ++lateUpdates; });
+        late.Push(UpdateType::Frame);
+    });
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(lateUpdates, 1);  // its push-time update only
+    EXPECT_EQ(frame->RunningCount(), 4);
+    EXPECT_EQ(frame->SlotOf(tweens[1].get()), 1);
+    EXPECT_EQ(frame->SlotOf(tweens[5].get()), 5);
+    EXPECT_EQ(frame->SlotOf(tweens[2].get()), -1);
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"5", "3", "1"}));
+    EXPECT_EQ(lateUpdates, 2);
+    EXPECT_EQ(frame->RunningCount(), 4);
 }
