@@ -39,7 +39,24 @@ for png in race touch before-touch; do
     size=$(python3 -c "import struct, sys; d = open(sys.argv[1], 'rb').read(); print('%dx%d' % struct.unpack('>II', d[16:24]))" "$out/$png.png")
     [ "$size" = 390x844 ] || { echo "web-smoke: $png.png is $size, not 390x844" >&2; exit 1; }
 done
-python3 "$root/scripts/check-screenshot.py" "$out/race.png" 140,30=#5A708C 276,29=#FAD24C 349,93=#F5C21B 195,615=#279BFF
+python3 "$root/scripts/check-screenshot.py" "$out/race.png" 140,30=#5A708C 276,29=#FAD24C 349,93=#F5C21B
+# The rider's blue, somewhere about the middle of the lower half (the view follows it, nearer or
+# further with its speed and steering).
+for png in race touch; do
+    python3 - "$root/scripts/check-screenshot.py" "$out/$png.png" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("shot", sys.argv[1])
+shot = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(shot)
+w, h, c, rows = shot.read_png(sys.argv[2])
+want = (0x27, 0x9B, 0xFF)
+n = sum(1 for y in range(500, 720) for x in range(130, 260)
+        if all(abs(rows[y][x * c + k] - want[k]) <= 40 for k in range(3)))
+if n < 200:
+    sys.exit(f"web-smoke: no rider in the middle of {sys.argv[2]} ({n} blue pixels)")
+print(f"ok  the rider's blue: {n} pixels")
+PY
+done
 # Before the touch the level's start screen (the shop's blue speed button); after it the race's
 # place display and restart button.
 python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#2A81C9
