@@ -57,29 +57,58 @@ Json Points(const std::vector<Vector3>& v) {
 
 // The collider of a strip: the road the renderer draws, and for rails a bank leaning out from
 // each edge rather than the drawn upright face, so a rider pressed against a rail in a bend slides
-// along it instead of wedging in the corner between road and rail.
-Json StripCollider(const std::vector<Vector3>& centre, float width, float railHeight) {
+// along it instead of wedging in the corner between road and rail. Above the drawn rail the bank
+// goes on up, steeper, as an unseen fence `fenceHeight` high: a rider thrown high beside a rail
+// comes down on the road rather than on a rail top it could stand on and never leave.
+Json StripCollider(const std::vector<Vector3>& centre, float width, float railHeight,
+                   float fenceHeight, float footRadius) {
     engine::MeshPtr m = engine::meshes::TrackStrip(centre, width, 0);
     Json vertices = Json::array(), triangles = Json::array();
     for (const Vector3& v : m->vertices) vertices.push_back(Vec(v));
     for (uint32_t i : m->indices) triangles.push_back(i);
     if (railHeight > 0) {
-        const float hw = width * 0.5f, lean = railHeight * 0.6f;
+        // The bank's profile across the rail, outward from the road's edge: a rounded foot (a
+        // circle wider than a rider's capsule, so the capsule never sits in a crease between two
+        // faces, where every sweep starts in contact and a rider is pinned), a straight climb to
+        // the rail's height, then the fence.
+        const float hw = width * 0.5f;
+        const float slope = std::atan2(1.0f, 0.6f);  // the bank's angle from the road
+        std::vector<engine::Vector2> profile;
+        const int arcSteps = 5;
+        for (int k = 0; k <= arcSteps; ++k) {
+            const float a = slope * static_cast<float>(k) / arcSteps;
+            profile.emplace_back(footRadius * std::sin(a), footRadius * (1 - std::cos(a)));
+        }
+        const engine::Vector2 arcEnd = profile.back();
+        if (arcEnd.y < railHeight)
+            profile.emplace_back(arcEnd.x + (railHeight - arcEnd.y) * 0.6f, railHeight);
+        if (fenceHeight > 0)
+            profile.emplace_back(profile.back().x + fenceHeight * 0.15f, railHeight + fenceHeight);
         for (int side : {-1, 1}) {
-            const std::vector<Vector3> foot = Offset(centre, side * hw, 0);
-            const std::vector<Vector3> top = Offset(centre, side * (hw + lean), railHeight);
+            std::vector<std::vector<Vector3>> rows;
+            for (const engine::Vector2& q : profile)
+                rows.push_back(Offset(centre, side * (hw + q.x), q.y));
             const int64_t base = static_cast<int64_t>(vertices.size());
-            for (size_t i = 0; i < centre.size(); ++i) {
-                vertices.push_back(Vec(foot[i]));
-                vertices.push_back(Vec(top[i]));
-            }
-            for (int64_t i = 0; i + 1 < static_cast<int64_t>(centre.size()); ++i) {
-                const int64_t a0 = base + 2 * i, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
-                for (int64_t v : {a0, a1, b1, a0, b1, b0}) triangles.push_back(v);
-            }
+            const int64_t perSample = static_cast<int64_t>(rows.size());
+            for (size_t i = 0; i < centre.size(); ++i)
+                for (const std::vector<Vector3>& row : rows) vertices.push_back(Vec(row[i]));
+            for (int64_t i = 0; i + 1 < static_cast<int64_t>(centre.size()); ++i)
+                for (int64_t r = 0; r + 1 < perSample; ++r) {
+                    const int64_t a0 = base + perSample * i + r, b0 = a0 + 1;
+                    const int64_t a1 = a0 + perSample, b1 = a1 + 1;
+                    for (int64_t v : {a0, a1, b1, a0, b1, b0}) triangles.push_back(v);
+                }
         }
     }
     return Json{{"vertices", vertices}, {"triangles", triangles}};
+}
+
+// World positions of way points laid out along the track.
+std::vector<Vector3> PointPositions(const LevelLayout& layout,
+                                    const std::vector<WayPoint>& points) {
+    std::vector<Vector3> out;
+    for (const WayPoint& p : points) out.push_back(layout.FrameAt(p.distance, p.lateral).position);
+    return out;
 }
 
 class LevelGenerateCommand final : public EditCommand {
@@ -134,19 +163,23 @@ class LevelGenerateCommand final : public EditCommand {
         return Json::array({Json{{"asset", d.materials.value(role, std::string())}}});
     }
 
-    bool Compose(const LevelDescription& d, SceneDocument& doc) {
-        layout_ = BuildLayout(d);
-        const LevelLayout& L = layout_;
+    bool Compose(const LevelDescription& description, SceneDocument& doc) {
         Json player, bot, rig, finish;
         std::map<ObstacleKind, Json> obstacleTemplates;
-        if (!LoadTemplate("player", d, player) || !LoadTemplate("bot", d, bot) ||
-            !LoadTemplate("rig", d, rig) || !LoadTemplate("finish", d, finish))
+        if (!LoadTemplate("player", description, player) ||
+            !LoadTemplate("bot", description, bot) || !LoadTemplate("rig", description, rig) ||
+            !LoadTemplate("finish", description, finish))
             return false;
+        // The layout keeps the bots' lanes clear of each solid kind by its template's width.
+        LevelDescription d = description;
         for (const ObstacleKindInfo& kind : kObstacleKinds) {
-            bool used = false;
-            for (const Placement& p : L.obstacles) used |= p.kind == kind.kind;
-            if (used && !LoadTemplate(kind.role, d, obstacleTemplates[kind.kind])) return false;
+            if (d.count(kind.kind) == 0) continue;
+            if (!LoadTemplate(kind.role, d, obstacleTemplates[kind.kind])) return false;
+            d.halfWidths[KindIndex(kind.kind)] =
+                TemplateHalfWidth(obstacleTemplates[kind.kind]["objects"]);
         }
+        layout_ = BuildLayout(d);
+        const LevelLayout& L = layout_;
 
         // The ground: the track with its rails, coloured rail tops, the land around it.
         Json& track = doc.AddObject("Track", std::nullopt, Vector3(0), Vector3(0), "Ground");
@@ -158,7 +191,7 @@ class LevelGenerateCommand final : public EditCommand {
         doc.AddComponent(track, "engine.Rendering.MeshRenderer",
                          {{"_materials", Material(d, "road")}});
         doc.AddComponent(track, "engine.Physics.MeshCollider",
-                         StripCollider(L.centre, d.width, d.railHeight));
+                         StripCollider(L.centre, d.width, d.railHeight, d.fenceHeight, d.railFoot));
         const int64_t trackId = track["id"].get<int64_t>();
         for (int side : {-1, 1}) {
             Json& rail = doc.AddObject(side < 0 ? "RailLeft" : "RailRight", trackId, Vector3(0));
@@ -178,7 +211,7 @@ class LevelGenerateCommand final : public EditCommand {
         doc.AddComponent(terrain, "engine.Rendering.MeshRenderer",
                          {{"_materials", Material(d, "terrain")}});
         doc.AddComponent(terrain, "engine.Physics.MeshCollider",
-                         StripCollider(land, d.terrainWidth, 0));
+                         StripCollider(land, d.terrainWidth, 0, 0, 0));
 
         // Way points, and the list the bots read, before the bots (they pick their first
         // target when they are enabled).
@@ -200,6 +233,8 @@ class LevelGenerateCommand final : public EditCommand {
                 {"id", pointComponents[i]}, {"type", T("Point")}, {"fields", fields}};
         }
         doc.AddComponent(*doc.FindObject(pointsRootId), T("EnemyPoints"));
+        Json& line = doc.AddObject("RacingLine", std::nullopt, Vector3(0));
+        doc.AddComponent(line, T("RacingLine"), {{"_points", Points(PointPositions(L, L.line))}});
 
         // Obstacles, each a template copy on the track's surface.
         Json& obstaclesRoot = doc.AddObject("Obstacles", std::nullopt, Vector3(0));

@@ -121,6 +121,10 @@ void RaceSession::BindLevel() {
     rate_ = engine::Ref<Rate>(runtime_.FindFirst<Rate>());
     finish_ = engine::Ref<Finish>(runtime_.FindFirst<Finish>());
     startZ_ = player->transform()->position().z;
+    std::vector<Character*> bots;
+    for (Character* c : runtime_.FindAll<Character>())
+        if (!c->IsPlayer) bots.push_back(c);
+    stats_.Bind(player, bots);
     levelEnd_ = player->_levelEnd;
     levelEndToken_ = levelEnd_.GenericInvoked().Add([this](bool won) { OnLevelEnd(won); });
     bound_ = true;
@@ -133,6 +137,7 @@ void RaceSession::BindLevel() {
 void RaceSession::UnbindLevel() {
     if (!bound_) return;
     bound_ = false;
+    stats_.Unbind();
     if (levelEnd_.HasReference()) levelEnd_.GenericInvoked().Remove(levelEndToken_);
     levelEnd_ = {};
     player_ = {};
@@ -165,6 +170,15 @@ float RaceSession::Progress() const {
     return std::clamp((p->transform()->position().z - startZ_) / length, 0.0f, 1.0f);
 }
 
+std::string RaceSession::SceneName() const {
+    // "scenes/level4.json" -> "level4": the level as its description names it.
+    std::string name = levelPath_.substr(levelPath_.find_last_of('/') + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    for (char& c : name)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    return name;
+}
+
 int RaceSession::LevelNumber() const {
     WorldGraphManager* m = WorldGraphManager::CurrentManager();
     if (!m) return 0;
@@ -185,6 +199,7 @@ void RaceSession::OnLevelEnd(bool won) {
     endPlace_ = Place();
     endSeconds_ = engine::Time::time() - levelLoadTime_;
     endProgress_ = Progress();
+    endStats_ = stats_.Finish();
     ++raceEnds_;
 }
 
@@ -206,6 +221,12 @@ void RaceSession::PrintRaceEnd() {
     if (!won_ && endProgress_ < 1)
         std::fprintf(out_, "{\"event\":\"crash\",\"level\":%d,\"progress\":%.3f}\n", LevelNumber(),
                      endProgress_);
+    std::fprintf(
+        out_,
+        "{\"event\":\"race_stats\",\"level\":%d,\"scene\":\"%s\",\"bots\":%d,\"bots_ahead\":%d,"
+        "\"bot_crashes\":%d,\"early_bot_crashes\":%d,\"overtakes\":%d}\n",
+        LevelNumber(), SceneName().c_str(), endStats_.bots, endStats_.botsAhead,
+        endStats_.botCrashes, endStats_.earlyBotCrashes, endStats_.overtakes);
     std::fflush(out_);
     if (config_.races && raceEnds_ >= *config_.races) runtime_.RequestQuit();
 }
@@ -311,6 +332,7 @@ void RaceSession::AfterFrame() {
         if (autoPress_) PressShownButton();
         return;
     }
+    if (bound_) stats_.Watch(engine::Time::time());
     if (bound_ && engine::Time::time() - levelLoadTime_ > config_.raceTimeLimit)
         Fail("the race did not end within " +
              std::to_string(static_cast<int>(config_.raceTimeLimit)) + " game seconds");

@@ -1,6 +1,7 @@
 #pragma once
 // The game's race loop seen from outside: at every race end (the race model's level-end event) it
-// prints the race-end line with what the end panel paid and the money in the wallet, and when no
+// prints the race-end line with what the end panel paid and the money in the wallet, then the
+// race-stats line with what the bots did (crashes, overtakes, those ahead at the end), and when no
 // person is there to do it (headless, or the autopilot in a window) it presses the shown end
 // panel's button through the interface, as a click would. It also puts the autopilot on the
 // player of each level when asked to, and stops the program after a given number of race ends, or
@@ -12,6 +13,7 @@
 #include "engine/core/callback_list.h"
 #include "engine/core/math.h"
 #include "mvvm/member_references.h"
+#include "race_stats.h"
 
 namespace engine {
 class Runtime;
@@ -83,6 +85,7 @@ class RaceSession {
     int Bonus() const;
     int Awards() const;
     int LevelNumber() const;
+    std::string SceneName() const;
     float Progress() const;
 
     engine::Runtime& runtime_;
@@ -114,6 +117,9 @@ class RaceSession {
     // the start, 1 at the finish line).
     float startZ_ = 0;
     float endProgress_ = 0;
+    // The bots of the race, watched every frame until its end.
+    RaceStats stats_{5.0};
+    RaceStatsFigures endStats_;
 
     // The press of the shown panel's button.
     Press press_ = Press::None;

@@ -126,8 +126,11 @@ void Transform::set_rotation(const Quaternion& r) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    set_position(p);
-    set_rotation(r);
+    // Both are placed against the parent alone, so the subtree is marked once, not twice.
+    const Transform* par = parent();
+    localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
+    MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

@@ -123,6 +123,12 @@ struct PhysicsWorldImpl {
     void ApplyJointSettings(ConfigurableJoint* j);
     void DropJointsOf(RigidBody* b);
     void RebuildJointsOf(RigidBody* b);
+    bool ResizeBody(RigidBody* b, const Vector3& scale);
+    // The shape a body collides with (its one shape, or the compound of several) and its inertia.
+    static btCollisionShape* BodyShape(RigidBody* b);
+    static btVector3 BodyInertia(const btCollisionShape& shape, float mass);
+    bool ResizeStandalone(Collider* c, const Vector3& scale);
+    void ForgetContactsOf(btCollisionObject* obj);
     void PoseOf(PhysicsLink* link, Vector3& pos, Quaternion& rot, Vector3& scale) const;
     void PushPoses();
     void PullPoses();

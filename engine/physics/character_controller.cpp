@@ -58,13 +58,29 @@ struct SweepCallback : CapsuleSweepResult {
 
 constexpr int kSlideIterations = 4;
 
+// What the current move can reach, gathered once for all its sweeps. Moves do not overlap (hits
+// are reported after the sweeps, so a handler that moves another controller gathers anew), and
+// one neighbourhood for all controllers keeps its storage from move to move.
+thread_local CapsuleNeighbourhood around;
+
 }  // namespace
 
-btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+namespace {
+btCapsuleShape ControllerCapsule(float radius, float height, const Vector3& scale) {
     const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
     const float r = std::max(1e-3f, std::fabs(radius) * across);
     const float cylinder = std::max(0.0f, std::fabs(height) * std::fabs(scale.y) - 2.0f * r);
-    return new btCapsuleShape(r, cylinder);
+    return btCapsuleShape(r, cylinder);
+}
+}  // namespace
+
+btCollisionShape* CharacterController::BuildShape(const Vector3& scale) {
+    return new btCapsuleShape(ControllerCapsule(radius, height, scale));
+}
+
+bool CharacterController::ResizeShape(const Vector3& scale) {
+    *static_cast<btCapsuleShape*>(shape_.get()) = ControllerCapsule(radius, height, scale);
+    return true;
 }
 
 bool CharacterController::Sweep(const Vector3& from, const Vector3& delta, float& fraction,
@@ -72,7 +88,7 @@ bool CharacterController::Sweep(const Vector3& from, const Vector3& delta, float
     const auto* shape = static_cast<const btCapsuleShape*>(shape_.get());
     const btVector3 a = ToBt(from), b = ToBt(from + delta);
     SweepCallback cb(a, b, object_.get(), collidingLayers_);
-    SweepCapsule(world_->impl().world, *shape, a, b, cb);
+    around.Sweep(*shape, a, b, cb);
     if (!cb.hasHit()) return false;
     fraction = cb.m_closestHitFraction;
     hit.collider = world_->impl().ColliderOf(cb.m_hitCollisionObject, cb.childIndex);
@@ -196,6 +212,19 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Vector3 pos = start;
 
     if (SqrMagnitude(motion) >= minMoveDistance * minMoveDistance) {
+        // Every sweep of the move stays within reach of the start: the step up and down and
+        // the rise or fall move vertically, the slides move across by no more than the motion
+        // (a slide down a slope turns some of a fall sideways), each probe with the skin on top.
+        // A sweep that would leave the box anyway sweeps the whole world.
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape_.get());
+        btVector3 lo, hi;
+        capsule->getAabb(btTransform(btQuaternion::getIdentity(), ToBt(start)), lo, hi);
+        const float skin = 4 * std::max(0.0f, skinWidth) + 0.02f;
+        const float vertical = std::fabs(motion.y);
+        const float across = std::sqrt(motion.x * motion.x + motion.z * motion.z) + vertical + skin;
+        const float up = vertical + std::max(0.0f, stepOffset) + skin;
+        const btVector3 grow(across, up, across);
+        around.Gather(world_->impl().world, lo - grow, hi + grow);
         pos = MoveFrom(start, motion, true, flags);
         t->set_position(t->position() + (pos - start));
         world_->UpdateControllerPose(this, pos);

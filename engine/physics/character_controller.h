@@ -39,6 +39,7 @@ class CharacterController final : public Collider {
 
   protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
+    bool ResizeShape(const Vector3& scale) override;
     bool isController() const override { return true; }
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -78,31 +79,71 @@ Vector3 AbsScale(const Vector3& s) {
 }
 }  // namespace
 
-btCollisionShape* BoxCollider::BuildShape(const Vector3& scale) {
+namespace {
+btBoxShape BoxFor(const Vector3& size, const Vector3& scale) {
     const Vector3 half = AbsScale(size * scale) * 0.5f;
-    auto* shape = new btBoxShape(ToBt(half));
+    btBoxShape shape(ToBt(half));
     // The default margin would round off small boxes; keep it within the box.
     const float m = std::min({half.x, half.y, half.z, 0.04f});
-    shape->setMargin(std::max(m, 0.001f));
+    shape.setMargin(std::max(m, 0.001f));
     return shape;
 }
 
-btCollisionShape* SphereCollider::BuildShape(const Vector3& scale) {
+float SphereRadius(float radius, const Vector3& scale) {
     const Vector3 s = AbsScale(scale);
-    return new btSphereShape(std::fabs(radius) * std::max({s.x, s.y, s.z}));
+    return std::fabs(radius) * std::max({s.x, s.y, s.z});
 }
 
-btCollisionShape* CapsuleCollider::BuildShape(const Vector3& scale) {
+// The capsule's radius and the length of its straight part.
+std::pair<float, float> CapsuleSize(float radius, float height, int d, const Vector3& scale) {
     const Vector3 s = AbsScale(scale);
-    const int d = std::clamp(direction, 0, 2);
     const float along = s[d];
     const float across =
         d == 0 ? std::max(s.y, s.z) : (d == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
     const float r = std::fabs(radius) * across;
-    const float cylinder = std::max(0.0f, std::fabs(height) * along - 2.0f * r);
+    return {r, std::max(0.0f, std::fabs(height) * along - 2.0f * r)};
+}
+}  // namespace
+
+btCollisionShape* BoxCollider::BuildShape(const Vector3& scale) {
+    return new btBoxShape(BoxFor(size, scale));
+}
+
+bool BoxCollider::ResizeShape(const Vector3& scale) {
+    *static_cast<btBoxShape*>(shape_.get()) = BoxFor(size, scale);
+    return true;
+}
+
+btCollisionShape* SphereCollider::BuildShape(const Vector3& scale) {
+    return new btSphereShape(SphereRadius(radius, scale));
+}
+
+bool SphereCollider::ResizeShape(const Vector3& scale) {
+    static_cast<btSphereShape*>(shape_.get())->setUnscaledRadius(SphereRadius(radius, scale));
+    return true;
+}
+
+btCollisionShape* CapsuleCollider::BuildShape(const Vector3& scale) {
+    const int d = std::clamp(direction, 0, 2);
+    const auto [r, cylinder] = CapsuleSize(radius, height, d, scale);
     if (d == 0) return new btCapsuleShapeX(r, cylinder);
     if (d == 2) return new btCapsuleShapeZ(r, cylinder);
     return new btCapsuleShape(r, cylinder);
+}
+
+bool CapsuleCollider::ResizeShape(const Vector3& scale) {
+    // The axis is the shape's kind: a changed direction makes a new shape.
+    const int d = std::clamp(direction, 0, 2);
+    auto* capsule = static_cast<btCapsuleShape*>(shape_.get());
+    if (capsule->getUpAxis() != d) return false;
+    const auto [r, cylinder] = CapsuleSize(radius, height, d, scale);
+    if (d == 0)
+        *capsule = btCapsuleShapeX(r, cylinder);
+    else if (d == 2)
+        *capsule = btCapsuleShapeZ(r, cylinder);
+    else
+        *capsule = btCapsuleShape(r, cylinder);
+    return true;
 }
 
 MeshCollider::MeshCollider() = default;

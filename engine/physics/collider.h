@@ -53,6 +53,10 @@ class Collider : public Component {
     // A new shape for the given lossy scale, centred on the object's origin (the centre offset is
     // applied by the world). Null when the collider has nothing to collide with.
     virtual btCollisionShape* BuildShape(const Vector3& scale) = 0;
+    // Gives the shape in use the size BuildShape would give it for this scale, without making a
+    // new one (a body is not rebuilt when only its object's scale changes); false when this kind
+    // of shape has to be built again instead.
+    virtual bool ResizeShape(const Vector3& /*scale*/) { return false; }
     virtual bool isController() const { return false; }
 
     PhysicsWorld* world_ = nullptr;
@@ -74,6 +78,7 @@ class BoxCollider final : public Collider {
 
   protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
+    bool ResizeShape(const Vector3& scale) override;
 };
 
 class SphereCollider final : public Collider {
@@ -86,6 +91,7 @@ class SphereCollider final : public Collider {
 
   protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
+    bool ResizeShape(const Vector3& scale) override;
 };
 
 // Axis 0 = x, 1 = y, 2 = z.
@@ -105,6 +111,7 @@ class CapsuleCollider final : public Collider {
 
   protected:
     btCollisionShape* BuildShape(const Vector3& scale) override;
+    bool ResizeShape(const Vector3& scale) override;
 };
 
 // A static triangle mesh (tracks, ramps): only ever part of the static world or a trigger, never of

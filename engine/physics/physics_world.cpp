@@ -67,6 +67,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(Runtime* rt) : runtime(rt) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
+    // New pairs are found once per step, in the step's own pair search: otherwise every moved
+    // box (a controller moves twice a frame, each kinematic part once a step) searches the trees
+    // for its new pairs on the spot.
+    broadphase.m_deferedcollide = true;
     // Islands are solved in a fixed order; no randomisation keeps runs identical.
     world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     for (uint32_t& m : layerMatrix) m = 0xffffffffu;
@@ -308,14 +312,9 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
     }
     const bool kinematic = b->isKinematic_;
     const float mass = kinematic ? 0.0f : std::max(b->mass_, 1e-7f);
-    btVector3 inertia(0, 0, 0);
-    if (!kinematic) {
-        if (b->compound_->getNumChildShapes() > 0)
-            b->compound_->calculateLocalInertia(mass, inertia);
-        else
-            inertia = btVector3(mass, mass, mass) * 0.4f * 0.25f;  // a 0.5 radius ball
-    }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound_.get(), inertia);
+    btCollisionShape* shape = BodyShape(b);
+    const btVector3 inertia = kinematic ? btVector3(0, 0, 0) : BodyInertia(*shape, mass);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = btTransform(ToBt(rot), ToBt(pos));
     b->body_ = std::make_unique<btRigidBody>(info);
     btRigidBody* rb = b->body_.get();
@@ -323,7 +322,7 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb->setActivationState(DISABLE_DEACTIVATION);
     }
-    if (b->compound_->getNumChildShapes() == 0)
+    if (link->children.empty())
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     AddLink(link, rb);
     b->ApplyProperties();
@@ -337,6 +336,82 @@ void PhysicsWorldImpl::BuildBody(RigidBody* b) {
             c->link_->body != b)
             BuildStandalone(c);
     RebuildJointsOf(b);
+}
+
+// A new scale changes the sizes of a body's shapes, their places in it, its bounds and its
+// inertia, and nothing else: all are updated in place, so that scaling an object (a tween that
+// grows it in) makes no new shapes, bodies or joints in every step. The body keeps its place in
+// the world's order, its velocities and its joints, whose frames were captured when they were
+// first made. False when a shape cannot be resized; the body is then built again.
+bool PhysicsWorldImpl::ResizeBody(RigidBody* b, const Vector3& scale) {
+    PhysicsLink* link = b->link_.get();
+    btCompoundShape* compound = b->compound_.get();
+    btRigidBody* rb = b->body_.get();
+    if (!link || !compound || !rb) return false;
+    if (compound->getNumChildShapes() != static_cast<int>(link->children.size())) return false;
+    for (Collider* c : link->children)
+        if (!c->shape_ || !c->ResizeShape(scale)) return false;
+    for (size_t i = 0; i < link->children.size(); ++i) {
+        Collider* c = link->children[i];
+        c->shapeScale_ = scale;
+        compound->updateChildTransform(
+            static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBt(c->center_ * scale)),
+            false);
+    }
+    compound->recalculateLocalAabb();
+    if (!b->isKinematic_) {
+        const float mass = std::max(b->mass_, 1e-7f);
+        rb->setMassProps(mass, BodyInertia(*rb->getCollisionShape(), mass));
+        rb->updateInertiaTensor();
+        rb->activate(true);
+    }
+    link->lastScale = scale;
+    if (link->inWorld) {
+        world.updateSingleAabb(rb);
+        ForgetContactsOf(rb);
+    }
+    return true;
+}
+
+bool PhysicsWorldImpl::ResizeStandalone(Collider* c, const Vector3& scale) {
+    PhysicsLink* link = c->link_.get();
+    if (!link || !c->object_ || !c->shape_ || !c->ResizeShape(scale)) return false;
+    c->shapeScale_ = scale;
+    link->lastScale = scale;
+    if (link->inWorld) ForgetContactsOf(c->object_.get());
+    return true;
+}
+
+// Contact points cached for the old size of a resized object are dropped; the next step finds
+// them anew, as it would for a rebuilt object, and the pairs and their algorithms stay.
+void PhysicsWorldImpl::ForgetContactsOf(btCollisionObject* obj) {
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getBody0() == obj || m->getBody1() == obj) m->clearManifold();
+    }
+}
+
+// A body of one collider at its centre collides with that collider's shape itself: Bullet's
+// compound pairs cost a layer of work in every step and allocate for every new pair.
+btCollisionShape* PhysicsWorldImpl::BodyShape(RigidBody* b) {
+    const PhysicsLink* link = b->link_.get();
+    if (link && link->children.size() == 1 && link->children[0]->center_ == Vector3(0))
+        return link->children[0]->shape_.get();
+    return b->compound_.get();
+}
+
+// The inertia of a body: that of the box around its shapes (what Bullet gives a compound), so a
+// body of one shape turns as it did inside a compound; a body without shapes turns as a ball
+// of radius 0.5.
+btVector3 PhysicsWorldImpl::BodyInertia(const btCollisionShape& shape, float mass) {
+    if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+        static_cast<const btCompoundShape&>(shape).getNumChildShapes() == 0)
+        return btVector3(mass, mass, mass) * 0.4f * 0.25f;
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / btScalar(12));
 }
 
 void PhysicsWorldImpl::DropBody(RigidBody* b) {
@@ -485,7 +560,7 @@ void PhysicsWorldImpl::PushPoses() {
         if (l->kind == LinkKind::Body) {
             RigidBody* b = l->body;
             btRigidBody* rb = b->body_.get();
-            if (scale != l->lastScale) {
+            if (scale != l->lastScale && !ResizeBody(b, scale)) {
                 BuildBody(b);
                 i = static_cast<size_t>(-1);  // the link list changed: start over
                 continue;
@@ -511,11 +586,12 @@ void PhysicsWorldImpl::PushPoses() {
         }
         if (SamePose(pos, rot, scale, *l)) continue;
         Collider* c = l->collider;
-        if (scale != l->lastScale) {
+        if (scale != l->lastScale && !ResizeStandalone(c, scale)) {
             BuildStandalone(c);
             i = static_cast<size_t>(-1);
             continue;
         }
+        l->lastScale = scale;
         l->lastPosition = pos;
         l->lastRotation = rot;
         const Vector3 centre = pos + rot * (c->center_ * scale);

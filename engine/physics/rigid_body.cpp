@@ -31,9 +31,7 @@ void RigidBody::Refresh() {
 void RigidBody::set_mass(float m) {
     mass_ = m > 0 ? m : 1e-7f;
     if (body_ && !isKinematic_) {
-        btVector3 inertia(0, 0, 0);
-        if (compound_ && compound_->getNumChildShapes() > 0)
-            compound_->calculateLocalInertia(mass_, inertia);
+        const btVector3 inertia = PhysicsWorldImpl::BodyInertia(*body_->getCollisionShape(), mass_);
         body_->setMassProps(mass_, inertia);
         body_->updateInertiaTensor();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/joystick.h"
 #include "engine/render/graphics.h"
@@ -154,7 +155,7 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
         if (!(scale > 0)) continue;  // scaled to nothing
         const Outline* outline = g->GetComponent<Outline>();
         const bool outlined = outline && outline->enabled();
-        if (auto* text = dynamic_cast<Text*>(g)) {
+        if (auto* text = ComponentAs<Text>(g)) {
             if (text->_text.empty()) continue;
             if (outlined) {
                 Color oc = outline->_effectColor;
@@ -165,7 +166,7 @@ void UiSystem::Draw(Graphics& gfx, Vector2 screen) {
                     DrawText(dl, *text, r, scale, display.y, s, &oc);
             }
             DrawText(dl, *text, r, scale, display.y, Vector2(0), nullptr);
-        } else if (auto* img = dynamic_cast<Image*>(g)) {
+        } else if (auto* img = ComponentAs<Image>(g)) {
             DrawImage(dl, gfx, *img, r, display.y);
             if (outlined) {
                 Color oc = outline->_effectColor;

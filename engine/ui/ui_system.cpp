@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -35,14 +36,30 @@ void UiSystem::Layout(Vector2 screen) {
         if (parent && parent->GetComponentInParent<Canvas>()) continue;
         c->scale_ = c->ScaleFor(screen);
         const Rect root{0, 0, screen.x / c->scale_, screen.y / c->scale_};
-        LayoutNode(c->sceneObject(), root, Vector2(0), Vector2(c->scale_), Group{1, true, true});
+        LayoutNode(c->sceneObject(), root, Vector2(0), Vector2(c->scale_), Group{1, true, true},
+                   true);
     }
 }
 
 void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale,
-                          Group g, const Rect* cell) {
+                          Group g, bool isRoot, const Rect* cell) {
     ++nodes_;
-    if (CanvasGroup* cg = o->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+    // What the node's components are, found in one pass (each the first of its kind, as
+    // GetComponent finds it); every node is laid out twice a frame.
+    CanvasGroup* cg = nullptr;
+    RectTransform* rt = nullptr;
+    const GridLayoutGroup* grid = nullptr;
+    enum Kind : uint32_t { kRect = 1, kGroup = 2, kGrid = 4, kGraphic = 8, kSelectable = 16 };
+    for (const auto& c : o->components()) {
+        if (c->destroyRequested()) continue;
+        Component* k = c.get();
+        const uint32_t kind =
+            ComponentKinds<RectTransform, CanvasGroup, GridLayoutGroup, Graphic, Selectable>(k);
+        if ((kind & kRect) && !rt) rt = static_cast<RectTransform*>(k);
+        if ((kind & kGroup) && !cg) cg = static_cast<CanvasGroup*>(k);
+        if ((kind & kGrid) && !grid) grid = static_cast<GridLayoutGroup*>(k);
+    }
+    if (cg && cg->enabled()) {
         if (cg->_ignoreParentGroups) g = Group{1, true, true};
         g.alpha *= cg->_alpha;
         g.interactable = g.interactable && cg->_interactable;
@@ -50,9 +67,6 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     }
     // `offset + scale * p` maps this node's units to screen pixels.
     Rect local = parentLocal;
-    RectTransform* rt = o->GetComponent<RectTransform>();
-    const bool isRoot = o->GetComponent<Canvas>() != nullptr &&
-                        (!o->parent() || !o->parent()->GetComponentInParent<Canvas>());
     if (rt && !isRoot) {
         local = cell ? *cell
                      : RectTransform::Place(parentLocal, rt->_anchorMin, rt->_anchorMax, rt->_pivot,
@@ -78,11 +92,16 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
     }
     for (const auto& c : o->components()) {
         if (c->destroyRequested()) continue;
-        if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
+        const uint32_t kind =
+            ComponentKinds<RectTransform, CanvasGroup, GridLayoutGroup, Graphic, Selectable>(
+                c.get());
+        if (kind & kGraphic) {
+            auto* gr = static_cast<Graphic*>(c.get());
             gr->groupAlpha_ = g.alpha;
             gr->groupsBlock_ = g.blocks;
             if (gr->enabled()) drawOrder_.push_back(gr);
-        } else if (auto* sel = dynamic_cast<Selectable*>(c.get())) {
+        } else if (kind & kSelectable) {
+            auto* sel = static_cast<Selectable*>(c.get());
             const bool before = sel->IsInteractable();
             sel->groupsAllow_ = g.interactable;
             if (before != sel->IsInteractable()) {
@@ -91,7 +110,6 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
             sel->UpdateTint();
         }
     }
-    const GridLayoutGroup* grid = o->GetComponent<GridLayoutGroup>();
     if (grid && !grid->enabled()) grid = nullptr;
     int laidOut = 0, columns = 1;
     if (grid) {
@@ -106,9 +124,9 @@ void UiSystem::LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offse
         if (!child->activeInHierarchy() || child->destroyRequested()) continue;
         if (grid && child->GetComponent<RectTransform>()) {
             const Rect c = grid->CellRect(local, laidOut++, columns);
-            LayoutNode(child.get(), local, offset, scale, g, &c);
+            LayoutNode(child.get(), local, offset, scale, g, false, &c);
         } else {
-            LayoutNode(child.get(), local, offset, scale, g);
+            LayoutNode(child.get(), local, offset, scale, g, false);
         }
     }
 }
@@ -132,7 +150,7 @@ Selectable* UiSystem::HandlerOf(const Graphic* g) {
     for (SceneObject* o = g->sceneObject(); o; o = o->parent()) {
         if (!o->activeInHierarchy()) return nullptr;
         for (const auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get());
+            if (auto* s = ComponentAs<Selectable>(c.get());
                 s && s->enabled() && !s->destroyRequested())
                 return s;
     }

@@ -39,9 +39,11 @@ class UiSystem {
         bool interactable;
         bool blocks;
     };
-    // `cell`: the rectangle a layout group gives this node (instead of its own placement).
+    // `isRoot`: the node of a canvas laid out on its own (a canvas below another canvas is laid
+    // out as part of its tree); `cell`: the rectangle a layout group gives this node (instead of
+    // its own placement).
     void LayoutNode(SceneObject* o, const Rect& parentLocal, Vector2 offset, Vector2 scale, Group g,
-                    const Rect* cell = nullptr);
+                    bool isRoot, const Rect* cell = nullptr);
     std::vector<Graphic*> drawOrder_;
     std::vector<Canvas*> canvases_;
     Selectable* pressed_ = nullptr;

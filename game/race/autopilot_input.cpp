@@ -107,10 +107,17 @@ void AutopilotInput::Start() {
     // After the movement's listener, as the joystick's own start listener stands.
     OnStartInput.Add(this, &AutopilotInput::StartRace);
     if (DeathSearch* sensor = GetComponentInChildren<DeathSearch>()) {
-        if (_deathLayer.value == 0) _deathLayer = sensor->_deathLayer;
+        if (_deathLayer.value == 0) {
+            _deathLayer = sensor->_deathLayer;
+            // A wall stops a rider rather than throws it, so the crash sensor does not look for
+            // walls; a rider steers round them all the same.
+            const int wall = engine::Runtime::Get().buildSettings().LayerIndex("Wall");
+            if (wall >= 0) _deathLayer.value |= 1u << wall;
+        }
         _sensor = sensor->_deathRayStartPoint;
     }
     _lastPosition = transform()->position();
+    _line = engine::Ref<RacingLine>(engine::Runtime::Get().FindFirst<RacingLine>());
     PickFirstTarget();
 }
 
@@ -254,6 +261,14 @@ void AutopilotInput::Update() {
     float targetHeading = 0;
     if (_freeing) {
         targetHeading = engine::SignedAngle(forward, engine::vec::forward, engine::vec::up);
+    } else if (const RacingLine* line = _line.get()) {
+        _lineIndex = line->Ahead(_lineIndex, position, _pointReach);
+        engine::Vector3 to = _lineIndex < line->_points.size()
+                                 ? line->_points[_lineIndex] - position
+                                 : engine::vec::forward;
+        to.y = 0;
+        if (glm::length(to) > 0.001f)
+            targetHeading = engine::SignedAngle(forward, glm::normalize(to), engine::vec::up);
     } else if (Point* target = _target.get()) {
         engine::Vector3 to = target->GetPosition() - position;
         to.y = 0;

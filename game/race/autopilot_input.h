@@ -1,14 +1,16 @@
 #pragma once
 // The headless game's driver, and the one behind --autoplay: a control for the player's rider that
-// rides the level's way-point graph, looks ahead for rocks and walls on the layer the rider's crash
-// sensor sees and steers around them, and holds to boost on clear stretches. It is no perfect
-// rider: now and then it does not notice an obstacle in time, so some races end in a crash.
+// rides the level's racing line (the way-point graph where a level has none), looks ahead for rocks
+// and walls on the layer the rider's crash sensor sees and steers around them, and holds to boost
+// on clear stretches. It is no perfect rider: now and then it does not notice an obstacle in time,
+// so some races end in a crash.
 #include <random>
 
 #include "engine/core/math.h"
 #include "game/race/autopilot_profile.h"
 #include "game/race/base_input.h"
 #include "game/race/point.h"
+#include "game/race/racing_line.h"
 #include "mvvm/member_references.h"
 
 namespace engine {
@@ -24,7 +26,7 @@ class AutopilotInput : public BaseInput {
     // The race start, as the joystick raises it on the first touch.
     brindle::mvvm::Event<> _gameCamera;
     brindle::mvvm::Event<> _hideShop;
-    // The layers it avoids; when empty, those of the rider's crash sensor.
+    // The layers it avoids; when empty, those of the rider's crash sensor and the walls'.
     engine::LayerMask _deathLayer;
     // How far ahead it looks for obstacles, in metres.
     float _lookAhead = 24;
@@ -82,6 +84,8 @@ class AutopilotInput : public BaseInput {
     std::mt19937 _random;
     engine::Ref<engine::Transform> _sensor;
     engine::Ref<Point> _target;
+    engine::Ref<RacingLine> _line;
+    size_t _lineIndex = 0;
     engine::Vector3 _lastPosition{0};
     float _slope = 0;
     float _horizontal = 0;

@@ -23,6 +23,7 @@
 #include "game/race/player_movement.h"
 #include "game/race/point.h"
 #include "game/race/race_module_finish.h"
+#include "game/race/racing_line.h"
 #include "game/race/ragdoll.h"
 #include "game/race/tap_tic.h"
 #include "game/race/trampoline.h"
@@ -116,6 +117,8 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_isFinish", &Point::_isFinish)
         .Field("_nextPoint", &Point::_nextPoint);
     reg.Register<EnemyPoints, Component>(Name("EnemyPoints"), kGameAssembly);
+    reg.Register<RacingLine, Component>(Name("RacingLine"), kGameAssembly)
+        .Field("_points", &RacingLine::_points);
 
     reg.Register<CollidableObject, Component>(Name("CollidableObject"), kGameAssembly)
         .Field("_onTriggerEnter", &CollidableObject::_onTriggerEnter)

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "temp_folder.h"
 
@@ -46,7 +51,9 @@ class LevelGenerateTest : public ::testing::Test {
 };
 
 TEST_F(LevelGenerateTest, OneDescriptionGivesOneFileAndTheCommittedLevelsAreUpToDate) {
-    for (const char* level : {"level1", "level2", "level3", "level4"}) {
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = "level" + std::to_string(n);
+        const char* level = name.c_str();
         SCOPED_TRACE(level);
         const std::string desc = std::string("assets/levels/") + level + ".json";
         const fs::path a = root_ / (std::string(level) + "_a.json");
@@ -71,6 +78,80 @@ TEST_F(LevelGenerateTest, ABrokenDescriptionIsRefusedAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(Generate((root_ / "missing.json").string(), out), 1);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// The land beside the track lies below the road everywhere under it: where it came up through
+// the road in a steep dip, every rider that reached the spot was held there for ever.
+TEST(LevelSceneTest, TheTerrainStaysWellUnderTheRoadOfEveryLevel) {
+    using Json = nlohmann::json;
+    struct Mesh {
+        std::vector<std::array<float, 3>> v;
+        std::vector<std::array<size_t, 3>> t;
+    };
+    auto collider = [](const Json& scene, const std::string& object) {
+        Mesh m;
+        for (const Json& o : scene["objects"])
+            if (o.value("name", "") == object)
+                for (const Json& c : o["components"])
+                    if (c["type"] == "engine.Physics.MeshCollider") {
+                        for (const Json& p : c["fields"]["vertices"])
+                            m.v.push_back(
+                                {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+                        const Json& tri = c["fields"]["triangles"];
+                        for (size_t i = 0; i + 2 < tri.size(); i += 3)
+                            m.t.push_back({tri[i].get<size_t>(), tri[i + 1].get<size_t>(),
+                                           tri[i + 2].get<size_t>()});
+                    }
+        return m;
+    };
+    // The height of a strip mesh at (x, z), from the triangles of segments first..last (two a
+    // segment, in order) whose plan holds the point.
+    auto heightAt = [](const Mesh& m, size_t first, size_t last, float x, float z, float& y) {
+        bool found = false;
+        for (size_t k = 2 * first; k < std::min(m.t.size(), 2 * last + 2); ++k) {
+            const auto& t = m.t[k];
+            const auto &a = m.v[t[0]], &b = m.v[t[1]], &c = m.v[t[2]];
+            const float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+            if (std::fabs(d) < 1e-9f) continue;
+            const float u = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
+            const float w = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
+            if (u < -1e-4f || w < -1e-4f || u + w > 1 + 1e-4f) continue;
+            const float h = u * a[1] + w * b[1] + (1 - u - w) * c[1];
+            y = found ? std::max(y, h) : h;
+            found = true;
+        }
+        return found;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        const std::string level = "level" + std::to_string(n);
+        SCOPED_TRACE(level);
+        const Json scene = Json::parse(
+            ReadAll(fs::path(GRAVELRUN_SOURCE_DIR) / "assets/scenes" / (level + ".json")));
+        const Mesh track = collider(scene, "Track"), terrain = collider(scene, "Terrain");
+        ASSERT_FALSE(track.t.empty());
+        ASSERT_FALSE(terrain.t.empty());
+        // The road is the first strip of the track's collider, the terrain one strip, both with
+        // a pair of vertices a sample along the same centre line.
+        const size_t segments = terrain.v.size() / 2 - 1;
+        ASSERT_GE(track.v.size(), 2 * (segments + 1));
+        float worst = 1e9f;
+        for (size_t k = 0; k < segments; ++k) {
+            const auto &l0 = track.v[2 * k], &r0 = track.v[2 * k + 1];
+            const auto &l1 = track.v[2 * k + 2], &r1 = track.v[2 * k + 3];
+            for (float across : {0.02f, 0.25f, 0.5f, 0.75f, 0.98f})
+                for (float along : {0.0f, 0.5f}) {
+                    auto mix = [&](int c) {
+                        const float a = l0[c] + (r0[c] - l0[c]) * across;
+                        const float b = l1[c] + (r1[c] - l1[c]) * across;
+                        return a + (b - a) * along;
+                    };
+                    float land = 0;
+                    if (heightAt(terrain, k == 0 ? 0 : k - 1, k + 1, mix(0), mix(2), land))
+                        worst = std::min(worst, mix(1) - land);
+                }
+        }
+        EXPECT_GT(worst, 0.5f) << "the terrain comes within " << worst << " m of the road";
+    }
 }
 
 }  // namespace

@@ -139,6 +139,25 @@ TEST_F(GameRunTest, BadInputFilesAndUnknownLevelsStopWithAMessage) {
         << unknown.errors;
 }
 
+// Holding straight from the start is no way to win: past the first level something solid stands
+// on the line such a rider takes, early in the race.
+TEST_F(GameRunTest, AHeldStraightDragWinsNoLevelPastTheFirst) {
+    const fs::path input = root_ / "held.txt";
+    std::ofstream(input) << "# gravelrun input 1\n10 down 0.5 0.3\n11 move 0.5 0.4\n";
+    for (int n = 2; n <= 12; ++n) {
+        const std::string level = "level" + std::to_string(n);
+        SCOPED_TRACE(level);
+        const GameRun run = Game("--headless --races 1 --seed 1 --level " + level + " --input '" +
+                                 input.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        bool lost = false;
+        for (const std::string& line : run.lines)
+            if (line.find("\"event\":\"race_end\"") != std::string::npos)
+                lost = line.find("\"result\":\"lose\"") != std::string::npos;
+        EXPECT_TRUE(lost);
+    }
+}
+
 // --stats: one line at exit with the frame figures once the race was on screen (headless runs
 // draw nothing).
 TEST_F(GameRunTest, StatsPrintTheFrameFiguresOfTheRaceFramesAtExit) {

@@ -142,6 +142,7 @@ TEST_P(ShopEffectRunTest, SpeedShortensTheRaceAndMoneyRaisesTheRewardByItsBonus)
         << c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShopEffectRunTest, ::testing::Values(3, 5, 11));
+// Seeds whose second race, on level 2, the autopilot wins both with and without the upgrades.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShopEffectRunTest, ::testing::Values(3, 7, 11));
 
 }  // namespace

@@ -65,11 +65,14 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         return false;
     }
     bool ok =
-        Take(j, "name", d.name, error) && Take(j, "seed", d.seed, error) &&
-        Take(j, "theme", d.theme, error) && Take(j, "sky", d.sky, error) &&
-        Take(j, "templates", d.templates, error) && Take(j, "materials", d.materials, error) &&
-        Take(j, "decorations", d.decorations, error) && Take(*track, "length", d.length, error) &&
-        Take(*track, "width", d.width, error) && Take(*track, "railHeight", d.railHeight, error) &&
+        Take(j, "name", d.name, error) && Take(j, "idea", d.idea, error) &&
+        Take(j, "seed", d.seed, error) && Take(j, "theme", d.theme, error) &&
+        Take(j, "sky", d.sky, error) && Take(j, "templates", d.templates, error) &&
+        Take(j, "materials", d.materials, error) && Take(j, "decorations", d.decorations, error) &&
+        Take(*track, "length", d.length, error) && Take(*track, "width", d.width, error) &&
+        Take(*track, "railHeight", d.railHeight, error) &&
+        Take(*track, "fenceHeight", d.fenceHeight, error) &&
+        Take(*track, "railFoot", d.railFoot, error) &&
         Take(*track, "sampleStep", d.sampleStep, error) && Take(*track, "grade", d.grade, error) &&
         Take(*track, "hillHeight", d.hillHeight, error) &&
         Take(*track, "hillWavelength", d.hillWavelength, error) &&
@@ -84,12 +87,19 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         Take(*obstacles, "landingClearance", d.landingClearance, error) &&
         Take(*obstacles, "minGap", d.minGap, error) &&
         Take(*obstacles, "edgeMargin", d.edgeMargin, error) &&
-        Take(*riders, "bots", d.bots, error) && Take(*riders, "pack", d.pack, error) &&
+        Take(*obstacles, "sightDistance", d.sightDistance, error) &&
+        Take(*obstacles, "lineRocks", d.lineRocks, error) &&
+        Take(*obstacles, "chain", d.chain, error) &&
+        Take(*obstacles, "chainGap", d.chainGap, error) && Take(*riders, "bots", d.bots, error) &&
+        Take(*riders, "pack", d.pack, error) &&
         Take(*riders, "packDistance", d.packDistance, error) &&
         Take(*riders, "playerStart", d.playerStart, error) &&
+        Take(*riders, "gridSpacing", d.gridSpacing, error) &&
+        Take(*riders, "laneClearance", d.laneClearance, error) &&
         Take(*riders, "pointSpacing", d.pointSpacing, error) &&
         Take(*riders, "forks", d.forks, error) &&
         Take(*riders, "forkOffset", d.forkOffset, error) &&
+        Take(*riders, "laneBias", d.laneBias, error) &&
         Take(*finish, "line", d.finishLine, error) &&
         Take(*finish, "wallDistance", d.wallDistance, error);
     for (const ObstacleKindInfo& kind : kObstacleKinds)
@@ -97,7 +107,7 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
     if (!ok) return false;
     d.overrides = j.contains("overrides") ? j["overrides"] : nlohmann::json::object();
     if (d.length < 200 || d.width < 8 || d.sampleStep <= 0 || d.pointSpacing <= 0 ||
-        d.finishStraight < d.finishLine) {
+        d.finishStraight < d.finishLine || d.chain < 1 || d.sightDistance <= 0) {
         error = "the track is too short or narrow, or the finish does not fit its straight";
         return false;
     }
@@ -138,7 +148,7 @@ std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRa
     const float maxRise = static_cast<float>(std::tan(d.maxSlope * kPi / 180.0)) * step;
     // Straight and level-headed at both ends: the start view and the finish want them.
     auto taperAt = [&](float s) {
-        return SmoothStep(0, d.startStraight, s) *
+        return SmoothStep(d.startStraight, 2 * d.startStraight, s) *
                (1 - SmoothStep(curvedEnd - d.startStraight, curvedEnd, s));
     };
     auto hills = [&](float at) {
@@ -199,12 +209,53 @@ std::vector<ObstacleKind> ShuffleObstacles(const LevelDescription& d, LayoutRand
     return order;
 }
 
+namespace {
+
+float HeightAt(const std::vector<engine::Vector3>& centre, float distance) {
+    if (centre.size() < 2) return 0;
+    const float step = (centre.back().z - centre.front().z) / static_cast<float>(centre.size() - 1);
+    const float u = std::clamp(distance / step, 0.0f, static_cast<float>(centre.size() - 1));
+    const size_t i = std::min(static_cast<size_t>(u), centre.size() - 2);
+    const float t = u - static_cast<float>(i);
+    return centre[i].y + (centre[i + 1].y - centre[i].y) * t;
+}
+
+}  // namespace
+
+bool InSight(const LevelDescription& d, const std::vector<engine::Vector3>& centre,
+             float distance) {
+    // From a rider's eyes `sightDistance` before it to the obstacle's top, over the road between.
+    const float from = distance - d.sightDistance;
+    const float eye = HeightAt(centre, from) + 1.2f, top = HeightAt(centre, distance) + 1.0f;
+    for (float u = from + d.sampleStep; u < distance; u += d.sampleStep) {
+        const float t = (u - from) / d.sightDistance;
+        if (HeightAt(centre, u) > eye + (top - eye) * t) return false;
+    }
+    return true;
+}
+
 std::vector<Placement> PlaceObstacles(const LevelDescription& d,
-                                      const std::vector<ObstacleKind>& order, LayoutRandom& rng) {
+                                      const std::vector<engine::Vector3>& centre,
+                                      std::vector<ObstacleKind> order, LayoutRandom& rng) {
     std::vector<Placement> out;
+    // The first line rock stands at the end of the start straight, dead ahead: whoever holds
+    // straight from the start meets it within a few seconds.
+    int rocks = 0;
+    if (d.lineRocks > 0)
+        if (auto rock = std::find(order.begin(), order.end(), ObstacleKind::Rock);
+            rock != order.end()) {
+            order.erase(rock);
+            Placement p{ObstacleKind::Rock, d.startStraight, 0};
+            p.onLine = true;
+            out.push_back(p);
+            rocks = 1;
+        }
     const float racingEnd = d.length - d.finishLine - d.landingClearance;
+    auto span = [&](ObstacleKind k) {
+        return k == ObstacleKind::Trampoline ? d.chainGap * static_cast<float>(d.chain - 1) : 0.0f;
+    };
     auto gapAfter = [&](ObstacleKind k) {
-        return KindInfo(k).throwsRiders ? d.landingClearance : d.minGap;
+        return span(k) + (KindInfo(k).throwsRiders ? d.landingClearance : d.minGap);
     };
     float needed = 0;
     for (ObstacleKind k : order) needed += gapAfter(k);
@@ -216,9 +267,22 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
     for (ObstacleKind k : order) {
         const float jitter = static_cast<float>(rng.Range(0, slack));
         Placement p{k, at + jitter, 0};
+        // A solid one hidden behind a crest moves on until a rider can see it coming.
+        if (KindInfo(k).blocksLanes)
+            for (float nudge = 0; nudge < d.minGap && !InSight(d, centre, p.distance);
+                 nudge += d.sampleStep)
+                p.distance += d.sampleStep;
         p.lateral = KindInfo(k).keepsToMiddle ? static_cast<float>(rng.Range(-reach, reach) * 0.5)
                                               : static_cast<float>(rng.Range(-reach, reach));
+        if (k == ObstacleKind::Rock && rocks++ < d.lineRocks) {
+            p.lateral = static_cast<float>(rng.Range(-0.6, 0.6));
+            p.onLine = true;
+        }
         out.push_back(p);
+        // A chain: each trampoline throws the rider onto the next.
+        if (k == ObstacleKind::Trampoline)
+            for (int c = 1; c < d.chain; ++c)
+                out.push_back({k, p.distance + d.chainGap * static_cast<float>(c), p.lateral});
         at += (gapAfter(k) * squeeze) + slack;
     }
     return out;
@@ -233,7 +297,7 @@ void PairObstacles(const LevelDescription& d, std::vector<Placement>& obstacles,
     for (size_t i = 0; i < firstPass; ++i) {
         Placement& p = obstacles[i];
         const int pairsFrom = KindInfo(p.kind).pairsFrom;
-        if (pairsFrom == 0 || d.count(p.kind) < pairsFrom) continue;
+        if (pairsFrom == 0 || d.count(p.kind) < pairsFrom || p.onLine) continue;
         const float side = p.lateral < 0 ? -1.0f : 1.0f;
         p.lateral = side * std::clamp(std::fabs(p.lateral), 0.45f * halfWidth, reach);
         const Placement second{p.kind, p.distance + static_cast<float>(rng.Range(4, 9)),
@@ -247,60 +311,201 @@ void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng)
     out.player = {d.playerStart, 0};
     const int pack = std::min(d.pack, d.bots);
     for (int i = 0; i < pack; ++i) {
-        const float lateral = (static_cast<float>(i) - (pack - 1) * 0.5f) * (d.width / (pack + 1));
+        const int row = i / 2;
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const float s = d.playerStart + d.packDistance + d.gridSpacing * static_cast<float>(row) +
+                        (i % 2) * d.gridSpacing * 0.5f + static_cast<float>(rng.Range(0, 1));
         out.bots.push_back(
-            {d.playerStart + d.packDistance + static_cast<float>(rng.Range(0, 6)), lateral});
+            {s, side * halfWidth * 0.45f + static_cast<float>(rng.Range(-0.5, 0.5))});
     }
     const int spread = d.bots - pack;
-    const float spreadStart = d.playerStart + d.packDistance + 60;
+    const float spreadStart =
+        d.playerStart + d.packDistance + d.gridSpacing * static_cast<float>((pack + 1) / 2) + 50;
     const float spreadEnd = out.finishDistance - 120;
     for (int i = 0; i < spread; ++i) {
         const float t = spread == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(spread - 1);
         const float s =
             spreadStart + (spreadEnd - spreadStart) * t + static_cast<float>(rng.Range(-10, 10));
-        out.bots.push_back({s, static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5))});
+        const float wish = static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5));
+        // Never on top of a rock or a wall.
+        out.bots.push_back({s, FreeLateral(d, out.obstacles, s, 6, wish)});
     }
 }
 
-std::vector<WayPoint> LayWayPoints(const LevelDescription& d, float finishDistance) {
-    std::vector<WayPoint> points;
-    const int count = std::max(2, static_cast<int>(finishDistance / d.pointSpacing));
-    std::vector<int> forkAt;
-    for (int f = 0; f < d.forks; ++f) forkAt.push_back(2 + (count - 4) * (f + 1) / (d.forks + 1));
-    auto forks = [&](int slot) {
-        return std::find(forkAt.begin(), forkAt.end(), slot) != forkAt.end() && slot + 1 < count;
+float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obstacles,
+                  float distance, float window, float preferred) {
+    const float reach = std::max(0.0f, d.width * 0.5f - d.laneClearance);
+    struct Block {
+        float from, to;
     };
-    // One slot per spacing: a point down the middle, or at a fork two branch points (the path
-    // joins again at the next slot's point).
-    std::vector<std::vector<int>> slots;
+    std::vector<Block> blocks;
+    for (const Placement& p : obstacles)
+        if (KindInfo(p.kind).blocksLanes && std::fabs(p.distance - distance) <= window) {
+            const float half = d.halfWidth(p.kind) + d.laneClearance;
+            blocks.push_back({p.lateral - half, p.lateral + half});
+        }
+    // On a 10 cm grid across the reachable width: the spot least inside any block, then the one
+    // nearest the wish.
+    float best = std::clamp(preferred, -reach, reach), bestDepth = 1e9f, bestMiss = 1e9f;
+    const int steps = static_cast<int>(std::floor(reach * 10));
+    for (int i = -steps; i <= steps; ++i) {
+        const float x = static_cast<float>(i) * 0.1f;
+        float depth = 0;
+        for (const Block& b : blocks)
+            if (x > b.from && x < b.to) depth = std::max(depth, std::min(x - b.from, b.to - x));
+        const float miss = std::fabs(x - preferred);
+        if (depth < bestDepth - 1e-4f ||
+            (std::fabs(depth - bestDepth) <= 1e-4f && miss < bestMiss)) {
+            best = x;
+            bestDepth = depth;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
+std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
+                                   const std::vector<Placement>& obstacles, float finishDistance) {
+    // Where the lanes must swing: solid obstacles, those within a few metres (a gate) as one.
+    struct Swing {
+        float distance, window;
+    };
+    std::vector<float> solid;
+    for (const Placement& p : obstacles)
+        if (KindInfo(p.kind).blocksLanes && p.distance < finishDistance)
+            solid.push_back(p.distance);
+    std::sort(solid.begin(), solid.end());
+    std::vector<Swing> swings;
+    for (size_t i = 0; i < solid.size();) {
+        size_t j = i;
+        while (j + 1 < solid.size() && solid[j + 1] - solid[i] < 10) ++j;
+        const float from = solid[i], to = solid[j];
+        swings.push_back({(from + to) * 0.5f, (to - from) * 0.5f + 3});
+        i = j + 1;
+    }
+    // A regular slot this near a swing would pull a bot back across before it has passed.
+    const float keepOff = 0.3f * d.pointSpacing;
+    struct Slot {
+        float distance, window;
+        bool regular;
+    };
+    std::vector<Slot> slots;
+    const int count = std::max(2, static_cast<int>(finishDistance / d.pointSpacing));
     for (int i = 0; i < count; ++i) {
         const float s = finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
+        bool near = false;
+        for (const Swing& w : swings) near |= std::fabs(w.distance - s) < keepOff + w.window;
+        if (!near || i + 1 == count) slots.push_back({s, 8, true});
+    }
+    for (const Swing& w : swings) slots.push_back({w.distance, w.window, false});
+    std::sort(slots.begin(), slots.end(),
+              [](const Slot& a, const Slot& b) { return a.distance < b.distance; });
+
+    // Forks at evenly spread regular slots, each moved on to the next slot where both branches
+    // are free of solid obstacles.
+    const int n = static_cast<int>(slots.size());
+    const float branch = d.laneBias + d.forkOffset;
+    auto forkable = [&](int i) {
+        const Slot& slot = slots[static_cast<size_t>(i)];
+        return i + 1 < n && slot.regular &&
+               FreeLateral(d, obstacles, slot.distance, slot.window, -branch) == -branch &&
+               FreeLateral(d, obstacles, slot.distance, slot.window, branch) == branch;
+    };
+    std::vector<int> forkAt;
+    for (int f = 0; f < d.forks; ++f) {
+        int i =
+            std::max(2 + (n - 4) * (f + 1) / (d.forks + 1), forkAt.empty() ? 0 : forkAt.back() + 2);
+        while (i + 1 < n && !forkable(i)) ++i;
+        if (i + 1 < n) forkAt.push_back(i);
+    }
+    std::vector<WayPoint> points;
+    std::vector<std::vector<int>> groups;
+    for (int i = 0; i < n; ++i) {
+        const Slot& slot = slots[static_cast<size_t>(i)];
         const int first = static_cast<int>(points.size());
-        if (forks(i)) {
-            points.push_back({s, -d.forkOffset, {}, false});
-            points.push_back({s, d.forkOffset, {}, false});
-            slots.push_back({first, first + 1});
+        const bool last = i + 1 == n;
+        // A fork splits the lane to either side of the middle, both off the racing line.
+        const bool fork = std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end();
+        if (fork) {
+            points.push_back({slot.distance, -branch, {}, false});
+            points.push_back({slot.distance, branch, {}, false});
+            groups.push_back({first, first + 1});
         } else {
-            points.push_back({s, 0, {}, i + 1 == count});
-            slots.push_back({first});
+            points.push_back({slot.distance,
+                              FreeLateral(d, obstacles, slot.distance, slot.window, d.laneBias),
+                              {},
+                              last});
+            groups.push_back({first});
         }
     }
     // Each point leads to the point(s) of the next slot.
-    for (size_t i = 0; i + 1 < slots.size(); ++i)
-        for (int from : slots[i]) points[static_cast<size_t>(from)].next = slots[i + 1];
+    for (size_t i = 0; i + 1 < groups.size(); ++i)
+        for (int from : groups[i]) points[static_cast<size_t>(from)].next = groups[i + 1];
     return points;
+}
+
+std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
+                                    const std::vector<Placement>& obstacles, float finishDistance) {
+    // A wall across half the road is passed at its nearer end, as anyone would: it holds a rider
+    // that meets it rather than throwing it. Rocks stay on the line.
+    struct Pass {
+        float distance, lateral;
+    };
+    std::vector<Pass> passes;
+    const float edge = d.width * 0.5f - 1.0f;
+    for (const Placement& o : obstacles) {
+        if (o.kind != ObstacleKind::Wall || o.distance >= finishDistance) continue;
+        const float half = d.halfWidth(o.kind) + 1.5f;
+        const float left = std::max(o.lateral - half, -edge),
+                    right = std::min(o.lateral + half, edge);
+        passes.push_back({o.distance, std::fabs(left) <= std::fabs(right) ? left : right});
+    }
+    std::vector<Pass> stops;
+    const int count = std::max(2, static_cast<int>(finishDistance / d.pointSpacing));
+    for (int i = 0; i < count; ++i) {
+        const float s = finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
+        bool near = false;
+        for (const Pass& p : passes) near |= std::fabs(p.distance - s) < 10;
+        if (!near || i + 1 == count) stops.push_back({s, 0});
+    }
+    stops.insert(stops.end(), passes.begin(), passes.end());
+    std::sort(stops.begin(), stops.end(),
+              [](const Pass& a, const Pass& b) { return a.distance < b.distance; });
+    std::vector<WayPoint> line;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        const bool last = i + 1 == stops.size();
+        line.push_back({stops[i].distance, stops[i].lateral, {}, last});
+        if (!last) line.back().next = {static_cast<int>(i) + 1};
+    }
+    return line;
+}
+
+float TemplateHalfWidth(const nlohmann::json& objects) {
+    // The widest drawn part, sideways from the root: the root's direct children carry the shapes.
+    float half = 0;
+    if (!objects.is_array()) return half;
+    for (const nlohmann::json& o : objects) {
+        const float x = o.contains("position") ? std::fabs(o["position"][0].get<float>()) : 0.0f;
+        for (const nlohmann::json& c : o.value("components", nlohmann::json::array())) {
+            const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+            if (fields.contains("_size") && fields["_size"].is_array())
+                half = std::max(half, x + 0.5f * fields["_size"][0].get<float>());
+        }
+    }
+    return half;
 }
 
 LevelLayout BuildLayout(const LevelDescription& d) {
     LevelLayout out;
     LayoutRandom rng(d.seed);
     out.centre = BuildCentreLine(d, rng);
-    out.obstacles = PlaceObstacles(d, ShuffleObstacles(d, rng), rng);
+    out.obstacles = PlaceObstacles(d, out.centre, ShuffleObstacles(d, rng), rng);
     PairObstacles(d, out.obstacles, rng);
     out.finishDistance = d.length - d.finishLine;
     out.wallDistance = out.finishDistance + d.wallDistance;
     PlaceRiders(d, out, rng);
-    out.points = LayWayPoints(d, out.finishDistance);
+    out.points = LayWayPoints(d, out.obstacles, out.finishDistance);
+    out.line = LayRacingLine(d, out.obstacles, out.finishDistance);
     return out;
 }
 

@@ -31,11 +31,14 @@ class LayoutRandom {
 // What a level description holds (assets/levels/<name>.json); every number comes from the file.
 struct LevelDescription {
     std::string name;
+    std::string idea;  // what sets the level apart, in a line
     uint64_t seed = 0;
     std::string theme;
     float length = 0, width = 0, railHeight = 0, sampleStep = 0;
-    float grade = 0;       // average fall per metre
-    float hillHeight = 0;  // amplitude of the hills and dips
+    float fenceHeight = 0;  // the rails' unseen collider above what is drawn
+    float railFoot = 0;     // the radius of the rounded foot of the rails' collider
+    float grade = 0;        // average fall per metre
+    float hillHeight = 0;   // amplitude of the hills and dips
     float hillWavelength = 0;
     float maxSlope = 0;  // degrees
     float meander = 0;   // sideways swing of the centre line
@@ -46,9 +49,25 @@ struct LevelDescription {
     float obstacleStart = 0;     // first obstacle slot, metres from the start
     float landingClearance = 0;  // free track after a trampoline or ramp
     float minGap = 0;
-    float edgeMargin = 0;  // obstacles keep this far from the rails
+    float edgeMargin = 0;     // obstacles keep this far from the rails
+    float sightDistance = 0;  // how far ahead a solid obstacle shows over a crest
+    // Rocks on the racing line (the first of them at the end of the start straight, dead ahead,
+    // where a rider who holds straight goes); they never pair.
+    int lineRocks = 0;
+    // Trampolines come in chains of this many, `chainGap` apart (1: one at a time).
+    int chain = 1;
+    float chainGap = 0;
+    // Half the width across the track of each kind, from its template (the generator fills it in;
+    // a description does not say it).
+    std::array<float, kObstacleKinds.size()> halfWidths{};
     int bots = 0, pack = 0;
     float packDistance = 0, playerStart = 0;
+    float gridSpacing = 0;    // between the rows of two of the start grid
+    float laneClearance = 0;  // bot lanes keep this far from a solid obstacle's side
+    // Bot lanes keep this far to the side of the middle where the track is free, so that the
+    // player on the racing line passes bots rather than runs them down; forks split to
+    // laneBias + forkOffset either side.
+    float laneBias = 0;
     float pointSpacing = 0, forkOffset = 0;
     int forks = 0;
     float finishLine = 0;    // metres before the end of the track
@@ -61,6 +80,7 @@ struct LevelDescription {
     std::string sky;
     bool winter() const { return theme == "winter"; }
     int count(ObstacleKind kind) const { return obstacleCounts[KindIndex(kind)]; }
+    float halfWidth(ObstacleKind kind) const { return halfWidths[KindIndex(kind)]; }
 };
 
 // Reads a description; false with the reason in `error` when a required entry is missing.
@@ -83,6 +103,7 @@ struct Placement {
     ObstacleKind kind;
     float distance;
     float lateral;
+    bool onLine = false;  // on the racing line by design
 };
 
 struct WayPoint {
@@ -97,7 +118,8 @@ struct LevelLayout {
     std::vector<Placement> obstacles;
     std::vector<Spot> bots;
     Spot player;
-    std::vector<WayPoint> points;
+    std::vector<WayPoint> points;  // the bots' lanes
+    std::vector<WayPoint> line;    // the racing line: down the middle, round walls only
     float finishDistance = 0, wallDistance = 0;
 
     // Position and axes at a distance along the track (clamped to it).
@@ -109,20 +131,43 @@ struct LevelLayout {
 LevelLayout BuildLayout(const LevelDescription& d);
 
 // The track's centre line: sampled every `sampleStep`, swinging sideways and rolling over hills,
-// straight and level-headed at both ends, never steeper than `maxSlope`.
+// straight along +z for `startStraight` and into the finish, never steeper than `maxSlope`.
 std::vector<engine::Vector3> BuildCentreLine(const LevelDescription& d, LayoutRandom& rng);
 // Every obstacle the description counts, in a shuffled order that never puts a third of a kind
 // in a row while another kind is left.
 std::vector<ObstacleKind> ShuffleObstacles(const LevelDescription& d, LayoutRandom& rng);
 // Spreads `order` over the racing stretch, with free track after each for its kind's gap.
+// Trampolines come as chains, and the first `lineRocks` rocks lie on the racing line (the first
+// of them at the end of the start straight).
+// A solid obstacle behind a crest is moved on (up to `minGap`) until it shows `sightDistance`
+// ahead.
 std::vector<Placement> PlaceObstacles(const LevelDescription& d,
-                                      const std::vector<ObstacleKind>& order, LayoutRandom& rng);
+                                      const std::vector<engine::Vector3>& centre,
+                                      std::vector<ObstacleKind> order, LayoutRandom& rng);
+// Whether a rider `sightDistance` before `distance` sees an obstacle there over the road's crests.
+bool InSight(const LevelDescription& d, const std::vector<engine::Vector3>& centre, float distance);
 // Adds the second of each pair for the kinds that come in pairs (see ObstacleKindInfo).
 void PairObstacles(const LevelDescription& d, std::vector<Placement>& obstacles, LayoutRandom& rng);
-// The player's start, a pack of bots just ahead of it and the rest spread down the track.
+// The player's start, a staggered grid of the pack's bots ahead of it (rows of two, one to each
+// side of the middle, `gridSpacing` apart, the second of a row half a row on) and the rest spread
+// down the track.
 void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng);
-// Way points down the middle to the finish line; at `forks` of them the path forks to either side
-// and joins again at the next one.
-std::vector<WayPoint> LayWayPoints(const LevelDescription& d, float finishDistance);
+// The bots' way points to the finish line: one every `pointSpacing` and one beside each cluster of
+// solid obstacles, each where the track is free of solid obstacles near it (`laneClearance` from
+// their sides), nearest `laneBias`; at `forks` free slots the path forks to either side and joins
+// again at the next one.
+std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
+                                   const std::vector<Placement>& obstacles, float finishDistance);
+// The lateral nearest `preferred` where a lane of half width `laneClearance` is free of the solid
+// obstacles within `window` metres of `distance`; the freest spot when none is.
+float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obstacles,
+                  float distance, float window, float preferred);
+// Half the width of an obstacle template across the track: its widest drawn part (a `_size` of a
+// component, from the root's side) in its "objects".
+float TemplateHalfWidth(const nlohmann::json& objects);
+// The racing line: a chain of points down the middle to the finish line, one every
+// `pointSpacing`, that goes round nothing but the walls (passed at their nearer end).
+std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
+                                    const std::vector<Placement>& obstacles, float finishDistance);
 
 }  // namespace gravelrun::edit

@@ -21,16 +21,18 @@ struct ObstacleKindInfo {
     // From this many of the kind on, each comes with a second one a few metres on at the other
     // side of the track, so the pair asks for a line; 0 for never.
     int pairsFrom;
+    // Solid: a rider that runs into it crashes or stops, so the bots' lanes go round it.
+    bool blocksLanes;
 };
 
 // In the enumeration's order: the layout draws the kinds in this order before shuffling them.
 inline constexpr std::array<ObstacleKindInfo, 6> kObstacleKinds = {{
-    {ObstacleKind::Ramp, "ramp", "ramps", true, false, 0},
-    {ObstacleKind::Trampoline, "trampoline", "trampolines", true, false, 0},
-    {ObstacleKind::Gravel, "gravel", "gravel", false, true, 0},
-    {ObstacleKind::Wood, "wood", "wood", false, true, 0},
-    {ObstacleKind::Rock, "rock", "rocks", false, false, 8},
-    {ObstacleKind::Wall, "wall", "walls", false, true, 0},
+    {ObstacleKind::Ramp, "ramp", "ramps", true, false, 0, false},
+    {ObstacleKind::Trampoline, "trampoline", "trampolines", true, false, 0, false},
+    {ObstacleKind::Gravel, "gravel", "gravel", false, true, 0, false},
+    {ObstacleKind::Wood, "wood", "wood", false, true, 0, false},
+    {ObstacleKind::Rock, "rock", "rocks", false, false, 8, true},
+    {ObstacleKind::Wall, "wall", "walls", false, true, 0, true},
 }};
 
 constexpr std::size_t KindIndex(ObstacleKind kind) {

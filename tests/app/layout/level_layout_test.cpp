@@ -24,14 +24,16 @@ LevelDescription Read(const Json& j) {
     LevelDescription d;
     std::string error;
     EXPECT_TRUE(ReadLevelDescription(j, d, error)) << error;
+    // As the generator reads them from the rock and wall templates.
+    d.halfWidths[KindIndex(ObstacleKind::Rock)] = 1.4f;
+    d.halfWidths[KindIndex(ObstacleKind::Wall)] = 4.5f;
     return d;
 }
 
 // The game's levels, and level 1 with many rocks (so they pair) on other seeds.
 std::vector<LevelDescription> Descriptions() {
     std::vector<LevelDescription> out;
-    for (const char* level : {"level1", "level2", "level3", "level4"})
-        out.push_back(Read(LevelJson(level)));
+    for (int n = 1; n <= 12; ++n) out.push_back(Read(LevelJson("level" + std::to_string(n))));
     for (uint64_t seed : {1u, 2u, 3u, 99u}) {
         Json j = LevelJson("level1");
         j["seed"] = seed;
@@ -93,55 +95,138 @@ TEST(LevelLayoutTest, ShuffleNeverPutsAThirdOfAKindInARowWhileAnotherKindIsLeft)
     EXPECT_EQ(ShuffleObstacles(Read(j), rng).size(), 6u);
 }
 
-TEST(LevelLayoutTest, ObstaclesKeepTheirCountsGapsAndSidesAndPairsOpenTheMiddle) {
+TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddle) {
     for (const LevelDescription& d : Descriptions()) {
         SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
         const LevelLayout L = BuildLayout(d);
         std::map<ObstacleKind, int> placed;
-        for (const Placement& p : L.obstacles) ++placed[p.kind];
-        size_t firstPass = 0;
+        int onLine = 0;
+        for (const Placement& p : L.obstacles) {
+            ++placed[p.kind];
+            onLine += p.onLine;
+        }
+        const int lineRocks = std::min(d.lineRocks, d.count(ObstacleKind::Rock));
+        EXPECT_EQ(onLine, lineRocks);
         for (const ObstacleKindInfo& kind : kObstacleKinds) {
             const bool pairs = kind.pairsFrom > 0 && d.count(kind.kind) >= kind.pairsFrom;
-            EXPECT_EQ(placed[kind.kind], d.count(kind.kind) * (pairs ? 2 : 1)) << kind.role;
-            firstPass += static_cast<size_t>(d.count(kind.kind));
+            int expected = d.count(kind.kind);
+            if (kind.kind == ObstacleKind::Trampoline) expected *= d.chain;
+            if (pairs) expected = 2 * expected - (kind.kind == ObstacleKind::Rock ? lineRocks : 0);
+            EXPECT_EQ(placed[kind.kind], expected) << kind.role;
         }
-        ASSERT_LE(firstPass, L.obstacles.size());
-
-        const float halfWidth = d.width * 0.5f, reach = halfWidth - d.edgeMargin;
-        const float racingEnd = d.length - d.finishLine - d.landingClearance;
-        float needed = 0;
-        for (size_t i = 0; i < firstPass; ++i)
-            needed += KindInfo(L.obstacles[i].kind).throwsRiders ? d.landingClearance : d.minGap;
-        const bool squeezed = needed > racingEnd - d.obstacleStart;
-        for (size_t i = 0; i < L.obstacles.size(); ++i) {
-            const Placement& p = L.obstacles[i];
-            const ObstacleKindInfo& kind = KindInfo(p.kind);
-            EXPECT_GE(p.distance, d.obstacleStart);
+        const float reach = d.width * 0.5f - d.edgeMargin;
+        for (const Placement& p : L.obstacles) {
+            EXPECT_GE(p.distance, &p == &L.obstacles.front() ? d.startStraight : d.obstacleStart);
             EXPECT_LT(p.distance, L.finishDistance);
-            EXPECT_LE(std::fabs(p.lateral), (kind.keepsToMiddle ? 0.5f : 1.0f) * reach + 1e-4f);
-            if (i >= firstPass) continue;
-            if (kind.pairsFrom > 0 && d.count(p.kind) >= kind.pairsFrom) {
-                EXPECT_GE(std::fabs(p.lateral), 0.45f * halfWidth - 1e-4f) << "pair leaves no gap";
-            }
-            // The next obstacle of the first pass leaves the gap this kind asks for.
-            if (i + 1 < firstPass && !squeezed) {
-                EXPECT_GE(L.obstacles[i + 1].distance - p.distance + 1e-3f,
-                          kind.throwsRiders ? d.landingClearance : d.minGap)
-                    << kind.role << " at " << p.distance;
+            EXPECT_LE(std::fabs(p.lateral), reach + 1e-4f);
+            if (KindInfo(p.kind).keepsToMiddle) {
+                EXPECT_LE(std::fabs(p.lateral), 0.5f * reach + 1e-4f);
             }
         }
-        for (size_t i = firstPass; i < L.obstacles.size(); ++i) {
-            // The second of a pair: a few metres on, at the other side.
-            const Placement& second = L.obstacles[i];
-            bool matched = false;
-            for (size_t k = 0; k < firstPass; ++k) {
-                const Placement& p = L.obstacles[k];
-                matched |= p.kind == second.kind && second.distance - p.distance >= 4 &&
-                           second.distance - p.distance <= 9 &&
-                           std::fabs(second.lateral + p.lateral * 0.8f) < 1e-4f;
-            }
-            EXPECT_TRUE(matched) << "unpaired second at " << second.distance;
+        // The first obstacle is a rock dead ahead at the end of the start straight, where holding
+        // straight goes.
+        if (lineRocks > 0) {
+            const Placement& first = L.obstacles.front();
+            EXPECT_EQ(first.kind, ObstacleKind::Rock);
+            EXPECT_FLOAT_EQ(first.distance, d.startStraight);
+            const engine::Vector3 at = L.FrameAt(first.distance, first.lateral).position;
+            EXPECT_NEAR(at.x, 0, 1e-3f);
         }
+        // A chain: trampolines `chainGap` apart on one line.
+        if (d.chain > 1) {
+            int chained = 0;
+            for (size_t i = 0; i + 1 < L.obstacles.size(); ++i) {
+                const Placement &a = L.obstacles[i], &b = L.obstacles[i + 1];
+                if (a.kind == ObstacleKind::Trampoline && b.kind == ObstacleKind::Trampoline &&
+                    std::fabs(b.distance - a.distance - d.chainGap) < 1e-3f &&
+                    a.lateral == b.lateral)
+                    ++chained;
+            }
+            EXPECT_EQ(chained, d.count(ObstacleKind::Trampoline) * (d.chain - 1));
+        }
+    }
+}
+
+TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundWallsOnly) {
+    for (const LevelDescription& d : Descriptions()) {
+        SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
+        const LevelLayout L = BuildLayout(d);
+        for (const Placement& o : L.obstacles) {
+            if (!KindInfo(o.kind).blocksLanes) continue;
+            // Some point of the lanes beside it keeps a bot off it (its half width and a bot's
+            // radius from its middle); one standing alone where the track has room, by the whole
+            // lane clearance.
+            bool alone = true;
+            for (const Placement& other : L.obstacles)
+                alone &= &other == &o || !KindInfo(other.kind).blocksLanes ||
+                         std::fabs(other.distance - o.distance) > 20;
+            bool beside = false, clear = false;
+            for (const WayPoint& p : L.points) {
+                if (std::fabs(p.distance - o.distance) >= 8) continue;
+                const float off = std::fabs(p.lateral - o.lateral);
+                beside |= off >= d.halfWidth(o.kind) + 0.5f;
+                clear |= off >= d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
+            }
+            // Where the obstacles together leave a bot's width free within the lanes' reach.
+            bool passable = false;
+            const float reach = d.width * 0.5f - d.laneClearance;
+            for (float x = -reach; x <= reach && !passable; x += 0.1f) {
+                bool free = true;
+                for (const Placement& other : L.obstacles)
+                    free &= !KindInfo(other.kind).blocksLanes ||
+                            std::fabs(other.distance - o.distance) >= 8 ||
+                            std::fabs(x - other.lateral) >= d.halfWidth(other.kind) + 0.5f;
+                passable = free;
+            }
+            if (passable) {
+                EXPECT_TRUE(beside) << "no lane round the obstacle at " << o.distance;
+            }
+            const bool room = std::fabs(FreeLateral(d, {o}, o.distance, 1, 0) - o.lateral) >=
+                              d.halfWidth(o.kind) + d.laneClearance - 1e-3f;
+            if (alone && room) {
+                EXPECT_TRUE(clear) << "a lane scrapes the obstacle at " << o.distance;
+            }
+        }
+        ASSERT_FALSE(L.line.empty());
+        for (size_t i = 0; i < L.line.size(); ++i) {
+            // Down the middle but beside each wall: it holds a rider, a rock throws one.
+            bool atWall = false;
+            for (const Placement& o : L.obstacles)
+                if (o.kind == ObstacleKind::Wall && o.distance == L.line[i].distance) {
+                    atWall = true;
+                    EXPECT_GE(std::fabs(L.line[i].lateral - o.lateral), d.halfWidth(o.kind) + 1)
+                        << "the line runs into the wall at " << o.distance;
+                }
+            if (!atWall) {
+                EXPECT_EQ(L.line[i].lateral, 0);
+            }
+            EXPECT_EQ(L.line[i].finish, i + 1 == L.line.size());
+            if (i + 1 < L.line.size()) {
+                EXPECT_EQ(L.line[i].next, std::vector<int>{int(i) + 1});
+            }
+        }
+    }
+}
+
+TEST(LevelLayoutTest, ThePackStartsOnAStaggeredGridOffTheMiddleAndNoBotOnARock) {
+    for (const LevelDescription& d : Descriptions()) {
+        SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
+        const LevelLayout L = BuildLayout(d);
+        ASSERT_EQ(L.bots.size(), static_cast<size_t>(d.bots));
+        const int pack = std::min(d.pack, d.bots);
+        for (int i = 0; i < pack; ++i) {
+            const Spot& b = L.bots[static_cast<size_t>(i)];
+            EXPECT_GT(b.distance, L.player.distance + d.packDistance - 1e-3f);
+            EXPECT_GT(std::fabs(b.lateral), 1.5f) << "the middle is the player's";
+            for (int k = 0; k < i; ++k)
+                EXPECT_GT(std::fabs(L.bots[static_cast<size_t>(k)].distance - b.distance), 2.0f)
+                    << "bots " << k << " and " << i << " side by side";
+        }
+        for (const Spot& b : L.bots)
+            for (const Placement& o : L.obstacles)
+                if (KindInfo(o.kind).blocksLanes && std::fabs(o.distance - b.distance) < 2) {
+                    EXPECT_GE(std::fabs(o.lateral - b.lateral), d.halfWidth(o.kind));
+                }
     }
 }
 
@@ -156,6 +241,9 @@ TEST(LevelLayoutTest, TrackIsNeverSteeperThanItsLimitAndRunsStraightIntoTheFinis
         for (size_t i = 1; i < L.centre.size(); ++i) {
             const engine::Vector3 a = L.centre[i - 1], b = L.centre[i];
             EXPECT_LE(std::fabs(b.y - a.y), maxGrade * (b.z - a.z) + 1e-4f) << "at " << b.z;
+            if (b.z <= d.startStraight) {
+                EXPECT_EQ(b.x, 0) << "the start straight bends at " << b.z;
+            }
             if (a.z >= d.length - d.finishStraight) {
                 EXPECT_EQ(a.x, b.x) << "bend at " << b.z;
             }
@@ -170,7 +258,8 @@ TEST(LevelLayoutTest, TrackIsNeverSteeperThanItsLimitAndRunsStraightIntoTheFinis
 TEST(LevelLayoutTest, WayPointsForkAndJoinAndEndInOneFinishPoint) {
     for (const LevelDescription& d : Descriptions()) {
         SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
-        const std::vector<WayPoint> points = LayWayPoints(d, d.length - d.finishLine);
+        const LevelLayout L = BuildLayout(d);
+        const std::vector<WayPoint>& points = L.points;
         ASSERT_FALSE(points.empty());
         int finishes = 0, branches = 0;
         for (size_t i = 0; i < points.size(); ++i) {
@@ -187,15 +276,17 @@ TEST(LevelLayoutTest, WayPointsForkAndJoinAndEndInOneFinishPoint) {
                 ASSERT_LT(static_cast<size_t>(n), points.size());
                 EXPECT_GT(points[static_cast<size_t>(n)].distance, p.distance);
             }
-            if (p.lateral != 0) {
+            // A fork: two points at the same distance, either side, joining at the next slot.
+            if (i + 1 < points.size() && points[i + 1].distance == p.distance) {
                 ++branches;
-                EXPECT_FLOAT_EQ(std::fabs(p.lateral), d.forkOffset);
-                ASSERT_EQ(p.next.size(), 1u) << "a branch joins the middle again";
-                EXPECT_EQ(points[static_cast<size_t>(p.next[0])].lateral, 0);
+                EXPECT_FLOAT_EQ(p.lateral, -(d.laneBias + d.forkOffset));
+                EXPECT_FLOAT_EQ(points[i + 1].lateral, d.laneBias + d.forkOffset);
+                EXPECT_EQ(p.next, points[i + 1].next) << "the branches join again";
+                ASSERT_EQ(p.next.size(), 1u);
             }
         }
         EXPECT_EQ(finishes, 1);
-        EXPECT_EQ(branches, 2 * d.forks);
+        EXPECT_LE(branches, d.forks);
     }
 }
 

@@ -1,5 +1,6 @@
-// The controller's capsule sweep leaves triangles out of a mesh sweep; it must still find exactly
-// the hit Bullet's own sweep finds: same fraction, point, normal and triangle, bit for bit.
+// The controller's capsule sweep works out mesh hits in closed form and leaves out triangles it
+// cannot reach; it must still find the hit Bullet's own sweep finds: the same object, and the same
+// stop, point and normal within a few millimetres (the controller keeps a skin of centimetres).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,10 @@
 
 namespace engine {
 namespace {
+
+btVector3 Normalised(const btVector3& v) {
+    return v.normalized();
+}
 
 struct Recorder : CapsuleSweepResult {
     Recorder(const btVector3& from, const btVector3& to) : CapsuleSweepResult(from, to) {}
@@ -75,7 +80,8 @@ TEST_F(CapsuleSweepTest, FindsTheSameHitAsBulletsSweep) {
     // Resting and falling sweeps straight down and up (the controller's ground snap and step),
     // and sweeps every way, short and long.
     const btVector3 kinds[] = {{0, -0.4f, 0}, {0, 0.38f, 0}, {0, -3, 0}};
-    int hits = 0;
+    constexpr float kStopTolerance = 0.005f, kPointTolerance = 0.02f;
+    int hits = 0, meshHits = 0, grazes = 0, otherTouch = 0;
     for (int i = 0; i < 3000; ++i) {
         const btVector3 from(across(rng), height(rng), across(rng));
         const btVector3 delta =
@@ -85,17 +91,106 @@ TEST_F(CapsuleSweepTest, FindsTheSameHitAsBulletsSweep) {
         world_.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
                                btTransform(btQuaternion::getIdentity(), to), bullet, 0);
         SweepCapsule(world_, capsule, from, to, ours);
-        ASSERT_EQ(bullet.hasHit(), ours.hasHit()) << i;
+        // The same sweep through what was gathered around its start, as a controller's move
+        // gathers it once for all its sweeps, gives the very same hit.
+        Recorder gathered(from, to);
+        CapsuleNeighbourhood around;
+        btVector3 lo, hi;
+        capsule.getAabb(btTransform(btQuaternion::getIdentity(), from), lo, hi);
+        const btVector3 reach(1, 1, 1);
+        around.Gather(world_, lo - reach * (delta.length() + 0.1f),
+                      hi + reach * (delta.length() + 0.1f));
+        around.Sweep(capsule, from, to, gathered);
+        ASSERT_EQ(gathered.hasHit(), ours.hasHit()) << i;
+        if (ours.hasHit()) {
+            EXPECT_EQ(gathered.m_closestHitFraction, ours.m_closestHitFraction) << i;
+            EXPECT_EQ(gathered.m_hitCollisionObject, ours.m_hitCollisionObject) << i;
+            EXPECT_EQ(gathered.m_hitPointWorld, ours.m_hitPointWorld) << i;
+            EXPECT_EQ(gathered.triangle, ours.triangle) << i;
+        }
+        const float length = delta.length();
+        if (bullet.hasHit() != ours.hasHit()) {
+            // A graze, the capsule passing within a millimetre or so, may be told either way.
+            ++grazes;
+            continue;
+        }
         if (!bullet.hasHit()) continue;
         ++hits;
-        EXPECT_EQ(bullet.m_closestHitFraction, ours.m_closestHitFraction) << i;
+        EXPECT_NEAR(bullet.m_closestHitFraction * length, ours.m_closestHitFraction * length,
+                    kStopTolerance)
+            << i;
         EXPECT_EQ(bullet.m_hitCollisionObject, ours.m_hitCollisionObject) << i;
-        EXPECT_EQ(bullet.triangle, ours.triangle) << i;
-        EXPECT_EQ(bullet.m_hitPointWorld, ours.m_hitPointWorld) << i;
-        EXPECT_EQ(bullet.m_hitNormalWorld, ours.m_hitNormalWorld) << i;
+        if (bullet.m_hitCollisionObject != &ground_) continue;
+        ++meshHits;
+        const bool sameContact =
+            (bullet.m_hitPointWorld - ours.m_hitPointWorld).length() < kPointTolerance &&
+            bullet.m_hitNormalWorld.dot(ours.m_hitNormalWorld) > 0.99f;
+        // A capsule that touches several triangles at once (most often where it starts out
+        // resting on them) may be stopped by any of them: which one Bullet names turns on its
+        // distances' last millimetre.
+        if (!sameContact) ++otherTouch;
     }
     // Most sweeps meet the ground or the box, so the comparison is not of empty results.
     EXPECT_GT(hits, 1000);
+    EXPECT_GT(meshHits, 800);
+    EXPECT_LT(grazes, 10);
+    EXPECT_LT(otherTouch, meshHits / 50);
+}
+
+// Sweeps whose first touch is known exactly: onto a face, into a wall, across an edge, and
+// none at all when moving away from or along what the capsule touches. The capsule is 2 long
+// with a radius of 0.5, so its bottom is 1 below its centre.
+TEST_F(CapsuleSweepTest, StopsWhereTheCapsuleFirstTouches) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    std::vector<float> v = {
+        -10, 0,  -10, 10, 0,  -10, 0,  0, 10,  // floor at y = 0
+        4,   -5, -5,  4,  -5, 5,   4,  5, 0,   // wall at x = 4, facing -x
+        -4,  2,  -5,  -4, 2,  5,   -8, 2, 0};  // ledge, its edge at x = -4, y = 2
+    std::vector<int> idx = {0, 2, 1, 3, 4, 5, 6, 7, 8};
+    btTriangleIndexVertexArray array(3, idx.data(), 3 * sizeof(int), 9, v.data(),
+                                     3 * sizeof(float));
+    btBvhTriangleMeshShape shape(&array, true, true);
+    btCollisionObject mesh;
+    mesh.setCollisionShape(&shape);
+    world.addCollisionObject(&mesh);
+    world.updateAabbs();
+    const btCapsuleShape capsule(0.5f, 1.0f);
+    struct Case {
+        const char* what;
+        btVector3 from, delta;
+        bool hit;
+        float travel;  // to the touch
+        btVector3 normal;
+    };
+    const Case cases[] = {
+        {"onto the floor", {0, 3, 0}, {0, -3, 0}, true, 2, {0, 1, 0}},
+        {"into the wall", {0, 2, 0}, {5, 0, 0}, true, 3.5f, {-1, 0, 0}},
+        {"down onto the ledge's edge",
+         {-3.8f, 4, 0},
+         {0, -2, 0},
+         true,
+         1.5f - std::sqrt(0.25f - 0.04f),
+         Normalised({0.2f, std::sqrt(0.25f - 0.04f), 0})},
+        {"up off the floor it rests on", {0, 1, 0}, {0, 0.5f, 0}, false, 0, {}},
+        {"along the floor it rests on", {0, 1, 0}, {2, 0, 0}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const btVector3 to = c.from + c.delta;
+        Recorder bullet(c.from, to), ours(c.from, to);
+        world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), c.from),
+                              btTransform(btQuaternion::getIdentity(), to), bullet, 0);
+        SweepCapsule(world, capsule, c.from, to, ours);
+        EXPECT_EQ(ours.hasHit(), c.hit) << c.what;
+        EXPECT_EQ(bullet.hasHit(), c.hit) << c.what;
+        if (!c.hit || !ours.hasHit()) continue;
+        EXPECT_NEAR(ours.m_closestHitFraction * c.delta.length(), c.travel, 0.002f) << c.what;
+        EXPECT_NEAR(bullet.m_closestHitFraction * c.delta.length(), c.travel, 0.005f) << c.what;
+        EXPECT_GT(ours.m_hitNormalWorld.dot(c.normal), 0.999f) << c.what;
+    }
+    world.removeCollisionObject(&mesh);
 }
 
 }  // namespace

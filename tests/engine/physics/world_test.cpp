@@ -98,6 +98,86 @@ TEST_F(PhysicsTest, DynamicBodyFallsLandsAndReportsCollisions) {
     EXPECT_EQ(onGround->collisionExit, 1);
 }
 
+// Scaling an object resizes its shapes where they are instead of building its body again; what
+// it then does must be what the same object built at that scale does. A body of a box and a ball
+// off its centre falls spinning onto a floor; one pair is built at scale 1 and scaled, the other
+// built scaled, side by side.
+TEST_F(PhysicsTest, AScaledObjectBehavesAsOneBuiltAtThatScale) {
+    const Vector3 floorScale(20, 1, 20), bodyScale(1.5f, 0.8f, 1.2f);
+    struct Rig {
+        SceneObject* floor;
+        SceneObject* crate;
+        RigidBody* body;
+        SceneObject* single;  // a body of one shape (a capsule), which is the body's own
+    };
+    const auto make = [&](float x, bool scaled) {
+        const auto object = [&](const char* name, const Vector3& at, const Vector3& scale) {
+            SceneObject* o = SceneObject::Create(name);
+            o->transform()->set_position(at);
+            if (scaled) o->transform()->set_localScale(scale);
+            return o;
+        };
+        Rig r;
+        r.floor = object("Floor", {x, -0.5f, 0}, floorScale);
+        r.floor->AddComponent<BoxCollider>();
+        r.crate = object("Crate", {x, 3, 0}, bodyScale);
+        auto* box = r.crate->AddComponent<BoxCollider>();
+        box->size = Vector3(1, 0.5f, 1);
+        box->set_center(Vector3(0.2f, 0, 0));
+        auto* ball = r.crate->AddComponent<SphereCollider>();
+        ball->radius = 0.4f;
+        ball->set_center(Vector3(-0.5f, 0.3f, 0.1f));
+        r.body = r.crate->AddComponent<RigidBody>();
+        r.body->set_mass(3);
+        r.single = object("Single", {x + 4, 2, 0}, bodyScale);
+        r.single->AddComponent<CapsuleCollider>()->set_height(3);
+        r.single->AddComponent<RigidBody>();
+        return r;
+    };
+    Physics::set_gravity(Vector3(0));
+    const Rig resized = make(0, false);
+    Frames(1);
+    resized.floor->transform()->set_localScale(floorScale);
+    resized.crate->transform()->set_localScale(bodyScale);
+    resized.single->transform()->set_localScale(bodyScale);
+    const Rig built = make(60, true);
+    Physics::set_gravity(Vector3(0, -9.81f, 0));
+    for (const Rig* r : {&resized, &built}) {
+        r->body->set_angularVelocity(Vector3(1.5f, 0.4f, -2));
+        r->body->set_velocity(Vector3(0.5f, 0, 0));
+        r->single->GetComponent<RigidBody>()->set_velocity(Vector3(0, 0, 1));
+    }
+    Frames(1);
+    const Vector3 offset(60, 0, 0);
+    for (const Rig* r : {&resized, &built})
+        ASSERT_EQ(r->crate->GetComponents<Collider>().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const Bounds a = resized.crate->GetComponents<Collider>()[i]->bounds();
+        const Bounds b = built.crate->GetComponents<Collider>()[i]->bounds();
+        EXPECT_LT(Magnitude(a.center + offset - b.center), 1e-4f) << i;
+        EXPECT_LT(Magnitude(a.extents - b.extents), 1e-4f) << i;
+    }
+    EXPECT_LT(Magnitude(resized.floor->GetComponent<Collider>()->bounds().extents -
+                        built.floor->GetComponent<Collider>()->bounds().extents),
+              1e-4f);
+    Frames(120);
+    EXPECT_LT(Magnitude(resized.single->transform()->position() + offset -
+                        built.single->transform()->position()),
+              1e-3f);
+    EXPECT_GT(std::fabs(glm::dot(resized.single->transform()->rotation(),
+                                 built.single->transform()->rotation())),
+              0.9999f);
+    const Vector3 p = resized.crate->transform()->position() + offset;
+    const Vector3 q = built.crate->transform()->position();
+    EXPECT_LT(Magnitude(p - q), 1e-3f);
+    EXPECT_GT(std::fabs(glm::dot(resized.crate->transform()->rotation(),
+                                 built.crate->transform()->rotation())),
+              0.9999f);
+    // It came to rest on the floor's scaled top, tumbled by the spin.
+    EXPECT_LT(q.y, 1.5f);
+    EXPECT_GT(q.y, 0.1f);
+}
+
 TEST_F(PhysicsTest, ForceModesAndKinematicBodies) {
     Physics::set_gravity(Vector3(0));
     SceneObject* o = Box("Body", {0, 0, 0}, {1, 1, 1});

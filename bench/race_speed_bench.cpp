@@ -1,0 +1,147 @@
+// How fast the game's races run headless, and what they allocate while racing: the game's own
+// race loop (race session, autopilot, end panels) at 60 frames per game second, as
+// `gravelrun --headless --races 10 --seed 1` runs it. Counters:
+//   real_time_ratio          game seconds raced over wall seconds of the whole run (loads too)
+//   racing_real_time_ratio   the same over the wall seconds of racing frames only
+//   allocations_per_racing_frame  heap allocations (malloc, calloc, realloc and operator new
+//                            alike) in frames between a level's load and its race end
+//   allocating_racing_frames frames among those that allocated at all (events: a bot woken or
+//                            removed, a crash, the finish, first frames' Starts)
+//   peak_frame_allocations   the most any one racing frame allocated
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/ui/presentation.h"
+#include "game/modules/game_modules.h"
+#include "race_session.h"
+
+// Every heap allocation of the process goes through these (operator new included, which calls
+// malloc): glibc's own entry points do the work.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+}
+
+namespace {
+std::atomic<uint64_t> g_mallocs{0};
+}
+
+extern "C" void* malloc(size_t n) {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+
+namespace {
+
+uint64_t Mallocs() {
+    return g_mallocs.load(std::memory_order_relaxed);
+}
+
+void BM_HeadlessRaces(benchmark::State& state) {
+    engine::Log::SetStderrEnabled(false);
+    const std::string dataDir =
+        (std::filesystem::temp_directory_path() / "gravelrun_race_speed_bench").string();
+    const int races = static_cast<int>(state.range(0));
+    double gameSeconds = 0, wallSeconds = 0, racingWallSeconds = 0;
+    uint64_t racingFrames = 0, allocatingFrames = 0, racingAllocations = 0, peak = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine::Random::SetProgramSeed(1);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        {
+            engine::RuntimeConfig config;
+            config.assetsRoot = std::string(GRAVELRUN_SOURCE_DIR) + "/assets";
+            config.dataDir = dataDir;
+            config.headless = true;
+            config.fixedFrameStep = 1.0f / 60.0f;
+            engine::Runtime runtime(config);
+            engine::Time::set_targetFrameRate(60);
+            gravelrun::RegisterGameModules(runtime);
+            engine::PresentationConfig pc;
+            pc.headless = true;
+            auto presentation = engine::Presentation::Create(runtime, pc);
+            engine::AudioMixer::OpenSilent();
+            if (!presentation || !runtime.Boot()) {
+                state.SkipWithError("the game did not boot");
+                return;
+            }
+            gravelrun::RaceSessionConfig sc;
+            sc.races = races;
+            sc.autopilot = true;
+            std::FILE* sink = std::fopen("/dev/null", "w");
+            gravelrun::RaceSession session(runtime, sc, sink);
+            // From the frame after a level scene has loaded to its race end.
+            bool racing = false;
+            runtime.sceneLoaded().Add([&](engine::Scene* scene, engine::LoadSceneMode) {
+                if (scene && scene->name().rfind("level", 0) == 0) racing = true;
+            });
+            int seen = 0;
+            for (int frame = 0; frame < 1000000 && !runtime.quitRequested(); ++frame) {
+                const bool timed = racing;
+                const double before = engine::Time::time();
+                const uint64_t allocations = Mallocs();
+                const auto frameStart = Clock::now();
+                runtime.Frame();
+                session.AfterFrame();
+                if (timed) {
+                    racingWallSeconds +=
+                        std::chrono::duration<double>(Clock::now() - frameStart).count();
+                    gameSeconds += engine::Time::time() - before;
+                    const uint64_t made = Mallocs() - allocations;
+                    ++racingFrames;
+                    racingAllocations += made;
+                    if (made) ++allocatingFrames;
+                    if (made > peak) peak = made;
+                }
+                if (session.raceEnds() != seen) {
+                    seen = session.raceEnds();
+                    racing = false;
+                }
+                if (!session.failure().empty()) break;
+            }
+            std::fclose(sink);
+            runtime.Shutdown();
+        }
+        wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    engine::Random::SetProgramSeed(std::nullopt);
+    std::filesystem::remove_all(dataDir);
+    state.counters["game_seconds"] = gameSeconds;
+    state.counters["wall_seconds"] = wallSeconds;
+    state.counters["real_time_ratio"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["racing_real_time_ratio"] =
+        racingWallSeconds > 0 ? gameSeconds / racingWallSeconds : 0;
+    state.counters["racing_frames"] = static_cast<double>(racingFrames);
+    state.counters["allocations_per_racing_frame"] =
+        racingFrames ? static_cast<double>(racingAllocations) / racingFrames : 0;
+    state.counters["allocating_racing_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["peak_frame_allocations"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_HeadlessRaces)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
