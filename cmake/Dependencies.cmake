@@ -45,6 +45,12 @@ target_compile_options(gr_imgui_stb PRIVATE -w)
 # that wrapping ImGui (engine/ui) does not bring SDL's or GL's headers with it.
 target_link_libraries(gr_imgui PUBLIC ${IMGUI_LIB} gr_imgui_stb PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 target_compile_options(gr_imgui PRIVATE -w)
+if(GRAVELRUN_SANITIZE)
+  # Debian's ImGui 1.86 OpenGL loader fills its union of 54 function pointers through a 53-entry
+  # array view: the last store lands inside the union, on its own named member, but UBSan's bounds
+  # check stops the program there. The rest of the library stays checked.
+  target_compile_options(gr_imgui PRIVATE -fno-sanitize=bounds)
+endif()
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/object.h"
+#include "engine/core/std_compat.h"
 #include "mvvm/errors.h"
 #include "mvvm/member_kinds.h"
 
@@ -22,9 +23,9 @@ struct Occurrence {
 // A float goes through its shortest text, as it reads, so 0.1f becomes 0.1 and not 0.100000001.
 double FloatAsShown(float f) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    auto [end, ec] = engine::compat::to_chars(buf, buf + sizeof buf, f);
     double d = f;
-    if (ec == std::errc()) std::from_chars(buf, end, d);
+    if (ec == std::errc()) engine::compat::from_chars(buf, end, d);
     return d;
 }
 
@@ -35,7 +36,7 @@ double ParseNumber(const std::string& text) {
     while (begin < end && *begin == ' ') ++begin;
     while (end > begin && end[-1] == ' ') --end;
     if (begin < end && *begin == '+') ++begin;
-    auto [stop, ec] = std::from_chars(begin, end, d);
+    auto [stop, ec] = engine::compat::from_chars(begin, end, d);
     if (ec != std::errc() || stop != end || begin == end) throw FormatError();
     return d;
 }
@@ -60,11 +61,11 @@ std::string TextOfValue(const std::any& value) {
     if (const auto* v = std::any_cast<int64_t>(&value)) return std::to_string(*v);
     char buf[40];
     if (const auto* v = std::any_cast<double>(&value)) {
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *v);
+        auto [end, ec] = engine::compat::to_chars(buf, buf + sizeof buf, *v);
         return ec == std::errc() ? std::string(buf, end) : std::string();
     }
     if (const auto* v = std::any_cast<float>(&value)) {
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *v);
+        auto [end, ec] = engine::compat::to_chars(buf, buf + sizeof buf, *v);
         return ec == std::errc() ? std::string(buf, end) : std::string();
     }
     const engine::Object* object = nullptr;

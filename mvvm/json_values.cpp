@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/std_compat.h"
+
 namespace brindle::mvvm {
 namespace {
 
@@ -13,7 +15,7 @@ Json FloatToJson(F v) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if constexpr (std::is_same_v<F, float>) {
         char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        auto r = engine::compat::to_chars(buf, buf + sizeof buf, v);
         *r.ptr = 0;
         return std::strtod(buf, nullptr);
     } else {

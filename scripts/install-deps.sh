@@ -10,6 +10,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb
   python3-matplotlib
+  # The browser build (cmake --preset web) and its smoke: emscripten, the source packages'
+  # unpacker, headless Chromium driven by node.
+  emscripten dpkg-dev chromium nodejs node-ws
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/std_compat.h"
+
 namespace engine {
 
 enum class ListenerThreads {
@@ -185,8 +187,9 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         Node* next = nullptr;
         Entry entry{};
     };
-    // The list's storage: this header, then `capacity` entries.
-    struct Block {
+    // The list's storage: this header, then `capacity` entries (aligned as they are, so that the
+    // entries start aligned with 32-bit pointers too).
+    struct alignas(alignof(Entry)) Block {
         uint32_t size = 0;
         uint32_t capacity = 0;
         uint32_t live = 0;     // registrations not removed
@@ -567,7 +570,7 @@ class CallbackList<void(Args...), ListenerThreads::Any> {
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    compat::AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,14 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::string* er
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          bool durable) {
     return WriteFileAtomically(path, bytes.data(), bytes.size(), error, durable);
+}
+
+namespace {
+std::atomic<DurableWriteListener> durableWriteListener{nullptr};
+}  // namespace
+
+void SetDurableWriteListener(DurableWriteListener listener) {
+    durableWriteListener.store(listener);
 }
 
 std::string TemporaryFilePath(const std::string& path) {
@@ -104,6 +113,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
         ::close(dir);
         errno = saved;
         if (synced != 0) return fail("cannot flush folder " + folder);
+        if (const DurableWriteListener listener = durableWriteListener.load()) listener();
     }
     return true;
 }

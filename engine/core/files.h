@@ -22,4 +22,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
                          std::string* error = nullptr, bool durable = true);
 
+// Called after every durable write that succeeded: the browser build copies its files to the
+// browser's storage then. None by default.
+using DurableWriteListener = void (*)();
+void SetDurableWriteListener(DurableWriteListener listener);
+
 }  // namespace engine

@@ -10,12 +10,12 @@
 // disabled or destroyed, or when it is stopped through its handle. Awaiting another Routine runs it
 // as a nested step of this one. Frames of finished routines are recycled, so starting routines in
 // steady state does not touch the heap.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 
 #include "engine/core/async_operation.h"
+#include "engine/core/std_compat.h"
 
 namespace engine {
 
@@ -70,16 +70,16 @@ class Routine {
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(compat::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         static void* operator new(size_t size);
         static void operator delete(void* p, size_t size);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
     Routine& operator=(Routine&& o) noexcept;
@@ -101,7 +101,7 @@ class Routine {
 };
 
 namespace detail {
-inline Routine::promise_type& PromiseOf(std::coroutine_handle<> h) {
+inline Routine::promise_type& PromiseOf(compat::coroutine_handle<> h) {
     return Routine::Handle::from_address(h.address()).promise();
 }
 }  // namespace detail

@@ -56,6 +56,7 @@ struct PhysicsLink {
 // One overlapping pair as seen after a step; `a` has the lower serial.
 struct PairState {
     uint64_t key = 0;
+    int manifold = 0;  // the dispatcher's order: pairs of one key merge in it on every library
     Collider* a = nullptr;
     Collider* b = nullptr;
     ObjectId idA, idB;

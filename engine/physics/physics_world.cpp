@@ -657,6 +657,7 @@ void PhysicsWorldImpl::CollectPairs() {
         Collider* c1 = ColliderOf(m->getBody1(), first.m_index1);
         if (!c0 || !c1 || c0 == c1) continue;
         PairState p;
+        p.manifold = i;
         const bool swap = c1->serial_ < c0->serial_;
         p.a = swap ? c1 : c0;
         p.b = swap ? c0 : c1;
@@ -680,8 +681,9 @@ void PhysicsWorldImpl::CollectPairs() {
         }
         current.push_back(p);
     }
-    std::sort(current.begin(), current.end(),
-              [](const PairState& x, const PairState& y) { return x.key < y.key; });
+    std::sort(current.begin(), current.end(), [](const PairState& x, const PairState& y) {
+        return x.key < y.key || (x.key == y.key && x.manifold < y.manifold);
+    });
     // Bodies made of several colliders give one manifold per child: merge them.
     size_t w = 0;
     for (size_t r = 0; r < current.size(); ++r) {

@@ -1,7 +1,6 @@
 #include "engine/render/graphics.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -15,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gizmos.h"
+#include "engine/render/gl.h"
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -42,8 +42,6 @@ struct Vertex {
     float r, g, b, a;
 };
 static_assert(sizeof(Vertex) == 12 * sizeof(float));
-
-const char* kShaderVersion = "#version 330 core\n";
 
 // Per instance (attributes 4 to 11): the model matrix, the normal matrix's three columns and the
 // colour. Draws without instance arrays (world text, particles, lines) get the identity and white
@@ -132,7 +130,7 @@ struct Program {
 
 GLuint Compile(GLenum kind, const char* defines, const char* src, std::string* error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {kShaderVersion, defines, src};
+    const char* parts[] = {gl::kShaderPrefix, defines, src};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -601,7 +599,7 @@ std::unique_ptr<Graphics> Graphics::Create(Window& window, const GraphicsConfig&
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()),
                                  window.glContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(gl::kGlslVersion);
     d.imguiReady = true;
     window.rawEvents().Add(
         [](const void* e) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e)); });

@@ -1,12 +1,12 @@
 #include "engine/render/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/gl.h"
 
 namespace engine {
 namespace {
@@ -37,9 +37,10 @@ bool AcquireVideo(std::string* error) {
 }
 
 void RequestCoreProfile() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kContextMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kContextMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -78,16 +79,16 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config, std::string* 
     w->window_ = sw;
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx) {
-        if (error) *error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")";
+        if (error)
+            *error = std::string(gl::kApiName) + " is not available (" + SDL_GetError() + ")";
         return nullptr;  // the destructor closes the window
     }
     w->context_ = ctx;
     SDL_GL_MakeCurrent(sw, ctx);
-    if (epoxy_gl_version() < 33) {
+    if (const int v = gl::ContextVersion(); v < gl::kContextMajor * 10 + gl::kContextMinor) {
         if (error)
-            *error = "OpenGL 3.3 is not available (the context offers " +
-                     std::to_string(epoxy_gl_version() / 10) + "." +
-                     std::to_string(epoxy_gl_version() % 10) + ")";
+            *error = std::string(gl::kApiName) + " is not available (the context offers " +
+                     std::to_string(v / 10) + "." + std::to_string(v % 10) + ")";
         return nullptr;
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <functional>
 
+#include "engine/core/std_compat.h"
+
 namespace engine {
 namespace {
 
@@ -124,7 +126,7 @@ void ParseRichText(std::string_view s, bool rich, RichText& out) {
                     colors.Push(c);
                 } else if (StartsWith(tag, "size=")) {
                     const std::string_view num = tag.substr(5);
-                    const auto r = std::from_chars(num.data(), num.data() + num.size(), size);
+                    const auto r = compat::from_chars(num.data(), num.data() + num.size(), size);
                     known = r.ec == std::errc() && r.ptr == num.data() + num.size() && size > 0;
                     if (known) {
                         restart();

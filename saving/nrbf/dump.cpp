@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/std_compat.h"
 #include "saving/nrbf/known_types.h"
 #include "saving/nrbf/reader.h"
 
@@ -53,10 +54,10 @@ std::string Primitive(const Value& v) {
                 return buf;
             }
             if constexpr (std::is_same_v<T, float>) {
-                return "float:0x" + Hex(std::bit_cast<std::uint32_t>(x), 8);
+                return "float:0x" + Hex(engine::compat::bit_cast<std::uint32_t>(x), 8);
             }
             if constexpr (std::is_same_v<T, double>) {
-                return "double:0x" + Hex(std::bit_cast<std::uint64_t>(x), 16);
+                return "double:0x" + Hex(engine::compat::bit_cast<std::uint64_t>(x), 16);
             }
             if constexpr (std::is_same_v<T, Decimal>) return "decimal:" + x.text;
             if constexpr (std::is_same_v<T, TimeSpan>) return "timespan:" + std::to_string(x.ticks);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
+#include "engine/core/std_compat.h"
 #include "engine/ui/elements/visual_element.h"
 #include "engine/ui/rich_text.h"
 
@@ -24,7 +25,7 @@ std::optional<float> ParseLength(std::string_view v) {
     v = Trim(v);
     if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
     float f = 0;
-    const auto r = std::from_chars(v.data(), v.data() + v.size(), f);
+    const auto r = compat::from_chars(v.data(), v.data() + v.size(), f);
     if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return std::nullopt;
     return f;
 }
