@@ -166,7 +166,10 @@ await sleep(500);
 
 // 3. A person's touch: tap to start, then a touch held and moved on the screen starts the race.
 const run3 = await openAndStart('');
+// The level comes in under a black fade timed in game seconds: on a slow software renderer a
+// fixed wait can catch it half-dark, so also wait for enough frames (each at least 1/60 s).
 await sleep(1500);
+await waitFor('the level shown after its fade', 'window.grFrames >= 120', 60);
 await screenshot(`${outDir}/before-touch.png`);
 await touch('touchStart', 195, 600);
 for (let i = 0; i < 30; ++i) { await sleep(100); await touch('touchMove', 195 + 40 * Math.sin(i / 5), 600); }
