@@ -44,11 +44,9 @@ python3 "$root/scripts/check-screenshot.py" "$out/race.png" 140,30=#5A708C 276,2
 # further with its speed and steering).
 for png in race touch; do
     python3 - "$root/scripts/check-screenshot.py" "$out/$png.png" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("shot", sys.argv[1])
-shot = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(shot)
-w, h, c, rows = shot.read_png(sys.argv[2])
+import runpy, sys
+read_png = runpy.run_path(sys.argv[1])["read_png"]
+w, h, c, rows = read_png(sys.argv[2])
 want = (0x27, 0x9B, 0xFF)
 n = sum(1 for y in range(500, 720) for x in range(130, 260)
         if all(abs(rows[y][x * c + k] - want[k]) <= 40 for k in range(3)))
