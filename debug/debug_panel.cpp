@@ -241,6 +241,7 @@ bool DebugPanel::shown() const {
 void DebugPanel::ToggleDrawing() {
     if (VisualElement* root = document_ ? document_->rootVisualElement() : nullptr)
         StyleClasses::ToggleHidden(*root);
+    if (console_) console_->set_live(shown());
 }
 
 void DebugPanel::Update() {
