@@ -111,13 +111,38 @@ bool ResolveDirectMember(T* object, Method method, DirectMember& out) {
     (void)out;
     return false;
 }
+
+// What both kinds of list say the same way: removal by each identity, emptiness and the call
+// operator. `List` supplies Erase (one registration by its key), Count and Invoke.
+template <class List, class... Args>
+class ListenerForms {
+  public:
+    bool Remove(ListenerToken t) {
+        ListenerKey key;
+        key.token = t.value;
+        return t.value != 0 && self().Erase(key);
+    }
+    template <class T>
+    bool Remove(T* object, void (T::*method)(Args...)) {
+        return self().Erase(MemberKey(object, method));
+    }
+    bool Remove(void (*fn)(Args...)) { return self().Erase(FunctionKey(fn)); }
+    bool Empty() const { return static_cast<const List&>(*this).Count() == 0; }
+    void operator()(Args... args) const { static_cast<const List&>(*this).Invoke(args...); }
+
+  private:
+    List& self() { return static_cast<List&>(*this); }
+};
 }  // namespace detail
 
 template <class Signature, ListenerThreads Threads = ListenerThreads::One>
 class CallbackList;
 
 template <class... Args>
-class CallbackList<void(Args...), ListenerThreads::One> {
+class CallbackList<void(Args...), ListenerThreads::One>
+    : public detail::ListenerForms<CallbackList<void(Args...), ListenerThreads::One>, Args...> {
+    friend detail::ListenerForms<CallbackList, Args...>;
+
   public:
     using Function = std::function<void(Args...)>;
 
@@ -178,17 +203,6 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         Insert(e);
     }
 
-    bool Remove(ListenerToken t) {
-        detail::ListenerKey key;
-        key.token = t.value;
-        return t.value != 0 && Erase(key);
-    }
-    template <class T>
-    bool Remove(T* object, void (T::*method)(Args...)) {
-        return Erase(detail::MemberKey(object, method));
-    }
-    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
-
     void Clear() {
         Block* b = block_;
         if (!b) return;
@@ -203,13 +217,11 @@ class CallbackList<void(Args...), ListenerThreads::One> {
             if (n->entry.removedAt == 0) Mark(b, n->entry);
     }
     size_t Count() const { return block_ ? block_->live : 0; }
-    bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) const {
         if (!block_) return;
         Notify(args...);
     }
-    void operator()(Args... args) const { Invoke(args...); }
 
   private:
     static constexpr size_t kInline = 32;
@@ -532,7 +544,10 @@ class CallbackList<void(Args...), ListenerThreads::One> {
 };
 
 template <class... Args>
-class CallbackList<void(Args...), ListenerThreads::Any> {
+class CallbackList<void(Args...), ListenerThreads::Any>
+    : public detail::ListenerForms<CallbackList<void(Args...), ListenerThreads::Any>, Args...> {
+    friend detail::ListenerForms<CallbackList, Args...>;
+
   public:
     using Function = std::function<void(Args...)>;
 
@@ -556,30 +571,17 @@ class CallbackList<void(Args...), ListenerThreads::Any> {
     }
     void Add(void (*fn)(Args...)) { Insert(Entry{detail::FunctionKey(fn), fn}); }
 
-    bool Remove(ListenerToken t) {
-        detail::ListenerKey key;
-        key.token = t.value;
-        return t.value != 0 && Erase(key);
-    }
-    template <class T>
-    bool Remove(T* object, void (T::*method)(Args...)) {
-        return Erase(detail::MemberKey(object, method));
-    }
-    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
-
     void Clear() { list_.store(nullptr); }
     size_t Count() const {
         auto l = list_.load(std::memory_order_acquire);
         return l ? l->size() : 0;
     }
-    bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) const {
         const std::shared_ptr<const List> snapshot = list_.load(std::memory_order_acquire);
         if (!snapshot) return;
         for (const Entry& e : *snapshot) e.fn(args...);
     }
-    void operator()(Args... args) const { Invoke(args...); }
 
   private:
     struct Entry {
