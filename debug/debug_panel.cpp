@@ -113,6 +113,7 @@ void DebugPanel::OnEnable() {
     });
     const bool wasShown = shown();
     if (_baseSettings.hideAtStart && wasShown) ToggleDrawing();
+    if (console_) console_->set_live(shown());  // a panel built again may already be hidden
 }
 
 void DebugPanel::OnDestroy() {
