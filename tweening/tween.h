@@ -125,6 +125,8 @@ class Tween final : public ITween {
     void LeaveLane() override {
         if (lane_) LeaveLaneSlow();
     }
+    // Whether its engine holds its time and updates it (tests and diagnostics).
+    bool InLane() const { return lane_ != nullptr; }
     // For engines: the rest of an update done in a lane when a module's setter took the tween
     // back during it (its update listeners).
     void FinishLanedUpdate() { updated_.Invoke(this); }
