@@ -190,6 +190,29 @@ struct TweenEngines::EngineBase::WalkEnd {
     }
 };
 
+[[gnu::always_inline]] inline void TweenEngines::EngineBase::UpdateOne(int local, float scaledDelta,
+                                                                       float unscaledDelta) {
+    ITween* t = lane_.tween(local);
+    if (!t) return;
+    if (t->Stopped() || !t->Pushed()) {
+        RemoveTween(lane_.slot(local), local);
+    } else if (!t->Paused()) {
+        bool completed = false;
+        try {
+            completed = Advance(t, scaledDelta, unscaledDelta);
+        } catch (const std::exception& e) {
+            ReportFailedTween(t, updateType(), e);
+            RemoveFailedTween(lane_.slot(local), local);
+            return;
+        }
+        if (completed) {
+            RemoveTween(lane_.slot(local), local);
+        } else if (lane_.code(local) == 0 && t->IsPlainTween() && lane_.tween(local) == t) {
+            lane_.TryAdmit(local, *static_cast<Tween*>(t));
+        }
+    }
+}
+
 void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     // Walk from the back: a tween pushed by a callback lands after the current position and waits
     // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
@@ -237,38 +260,15 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
             // The end of its pass: the tween does that itself.
             lane_.Leave(lane_.slot(local));
         }
+        // The walk waits on memory, not on arithmetic: the tween a few entries ahead, and then
+        // its first module, are fetched before their update.
+        constexpr int kAhead = 8;
+        if (local >= 2 * kAhead)
+            if (ITween* ahead = lane_.tween(local - 2 * kAhead)) PrefetchTween(ahead);
+        if (local >= kAhead)
+            if (ITween* ahead = lane_.tween(local - kAhead)) PrefetchHinted(ahead);
         UpdateOne(local, scaledDelta, unscaledDelta);
         --local;
-    }
-}
-
-[[gnu::always_inline]] inline void TweenEngines::EngineBase::UpdateOne(int local, float scaledDelta,
-                                                                       float unscaledDelta) {
-    // The walk waits on memory, not on arithmetic: the tween a few entries ahead, and then its
-    // first module, are fetched before their update.
-    constexpr int kAhead = 8;
-    if (local >= 2 * kAhead)
-        if (ITween* ahead = lane_.tween(local - 2 * kAhead)) PrefetchTween(ahead);
-    if (local >= kAhead)
-        if (ITween* ahead = lane_.tween(local - kAhead)) PrefetchHinted(ahead);
-    ITween* t = lane_.tween(local);
-    if (!t) return;
-    if (t->Stopped() || !t->Pushed()) {
-        RemoveTween(lane_.slot(local), local);
-    } else if (!t->Paused()) {
-        bool completed = false;
-        try {
-            completed = Advance(t, scaledDelta, unscaledDelta);
-        } catch (const std::exception& e) {
-            ReportFailedTween(t, updateType(), e);
-            RemoveFailedTween(lane_.slot(local), local);
-            return;
-        }
-        if (completed) {
-            RemoveTween(lane_.slot(local), local);
-        } else if (lane_.code(local) == 0 && t->IsPlainTween() && lane_.tween(local) == t) {
-            lane_.TryAdmit(local, *static_cast<Tween*>(t));
-        }
     }
 }
 
