@@ -316,8 +316,7 @@ class LevelGenerateCommand final : public EditCommand {
                 std::vector<Vector3> spine;
                 for (float s : DividerSamples(d, f, 0.5f))
                     spine.push_back(L.FrameAt(s, f.divider).position);
-                Json& divider = doc.AddObject("Divider" + std::to_string(k), forksId, Vector3(0),
-                                              Vector3(0), "Wall");
+                Json& divider = doc.AddObject("Divider" + std::to_string(k), forksId, Vector3(0));
                 doc.AddComponent(divider, "engine.Rendering.MeshFilter",
                                  {{"_shape", "TrackStrip"},
                                   {"_points", Points(spine)},
@@ -325,8 +324,10 @@ class LevelGenerateCommand final : public EditCommand {
                                   {"_railHeight", f.dividerHeight}});
                 doc.AddComponent(divider, "engine.Rendering.MeshRenderer",
                                  {{"_materials", Material(d, "rail")}});
-                doc.AddComponent(divider, "engine.Physics.MeshCollider", DividerCollider(L, d, f));
                 const int64_t dividerId = divider["id"].get<int64_t>();
+                // The collider on the walls' layer, which the cameras do not draw.
+                Json& solid = doc.AddObject("Barrier", dividerId, Vector3(0), Vector3(0), "Wall");
+                doc.AddComponent(solid, "engine.Physics.MeshCollider", DividerCollider(L, d, f));
                 for (float s : {f.at, f.at + f.length}) {
                     const TrackFrame end = L.FrameAt(s, f.divider);
                     Json& cap = doc.AddObject(s == f.at ? "Nose" : "Tail", dividerId,

@@ -123,7 +123,8 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
                  Take(f, "padGap", fork.padGap, error) &&
                  Take(f, "padThrow", fork.padThrow, error) && Take(f, "rocks", fork.rocks, error) &&
                  Take(f, "rocksFrom", fork.rocksFrom, error) &&
-                 Take(f, "rockGap", fork.rockGap, error);
+                 Take(f, "rockGap", fork.rockGap, error) &&
+                 Take(f, "rockOffset", fork.rockOffset, error);
             if (!ok) {
                 if (error.empty()) error = "a fork is a JSON object";
                 return false;
@@ -422,14 +423,14 @@ void PlaceForks(const LevelDescription& d, std::vector<Placement>& obstacles, La
             pad.fork = fork;
             obstacles.push_back(pad);
         }
-        // ...to land among rocks, to one side of the middle and then the other, each clear of the
+        // ...to land among rocks, to one side of the line and then the other, each clear of the
         // divider and the rail.
         float from = 0, to = 0;
         BranchRange(d, f, f.fastSide, d.halfWidth(ObstacleKind::Rock) + 0.3f, from, to);
         float side = rng.Int(0, 1) == 0 ? -1.0f : 1.0f;
         float at = f.at + f.rocksFrom;
         for (int i = 0; i < f.rocks && at < f.at + f.length - 5; ++i) {
-            const float off = static_cast<float>(rng.Range(0.6, 1.8));
+            const float off = f.rockOffset + static_cast<float>(rng.Range(0, 0.5));
             Placement rock{ObstacleKind::Rock, at, std::clamp(middle + side * off, from, to)};
             rock.fork = fork;
             obstacles.push_back(rock);

@@ -39,8 +39,10 @@ struct ForkDescription {
     int pads = 0;      // the fast branch's chain of pads
     float padStart = 0, padGap = 0;
     float padThrow = 0;  // the forward power of its pads
-    int rocks = 0;       // laid in the fast branch from `rocksFrom` on, `rockGap` apart or more
-    float rocksFrom = 0, rockGap = 0;
+    // Rocks laid in the fast branch from `rocksFrom` on, `rockGap` apart or more, to either side
+    // of the branch's middle in turn, their middles `rockOffset` (to half a metre more) from it.
+    int rocks = 0;
+    float rocksFrom = 0, rockGap = 0, rockOffset = 0;
     // The edge of the divider that faces the branch on `side` (-1 left, 1 right).
     float BranchInner(int side) const { return divider + side * dividerWidth * 0.5f; }
     bool Covers(float distance, float margin = 0) const {
