@@ -86,13 +86,13 @@ def main():
     by_level = {}
     for r in races:
         by_level.setdefault(r["scene"], []).append(r)
-    print("| level | tries | finish | crash | median time (s) | bot crashes / race |"
-          " bots crashing in first 5 s | median overtakes |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| level | tries | finish | crash | median time (s) | bots ahead at finish |"
+          " bot crashes / race | bots crashing in first 5 s | median overtakes |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for scene in sorted(by_level, key=level_table.level_key):
         f = level_table.figures(by_level[scene])
         print(f"| {scene} | {f['tries']} | {f['finish']:.0%} | {f['crash']:.0%} | {f['median_time']:.1f}"
-              f" | {f['bot_crashes']:.1f} | {f['early_crashes']:.0%} | {f['median_overtakes']:.1f} |")
+              f" | {f['bots_ahead']:.2f} | {f['bot_crashes']:.1f} | {f['early_crashes']:.0%} | {f['median_overtakes']:.1f} |")
     print(f"\nReloads of a stuck rider: {reloads}.")
     for line in problems:
         print("problem: " + line, file=sys.stderr)

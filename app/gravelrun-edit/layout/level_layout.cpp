@@ -374,15 +374,30 @@ void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng)
             spreadStart + (spreadEnd - spreadStart) * t + static_cast<float>(rng.Range(-10, 10));
         const float wish = static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5));
         // Never on top of a rock or a wall, nor on a fork's divider.
-        float lateral;
-        if (const ForkDescription* f = ForkAt(d, s, 6)) {
-            float from = 0, to = 0;
-            BranchRange(d, *f, wish < f->divider ? -1 : 1, d.laneClearance, from, to);
-            lateral = FreeLateralIn(d, out.obstacles, s, 6, wish, from, to);
-        } else {
-            lateral = FreeLateral(d, out.obstacles, s, 6, wish);
+        auto place = [&](float at) {
+            if (const ForkDescription* f = ForkAt(d, at, 6)) {
+                float from = 0, to = 0;
+                BranchRange(d, *f, wish < f->divider ? -1 : 1, d.laneClearance, from, to);
+                return FreeLateralIn(d, out.obstacles, at, 6, wish, from, to);
+            }
+            return FreeLateral(d, out.obstacles, at, 6, wish);
+        };
+        Spot bot{s, place(s)};
+        // Nor on a trampoline's pad, which would throw it up for as long as it waits there: it
+        // waits just past the pad instead.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Placement& p : out.obstacles)
+                if (p.kind == ObstacleKind::Trampoline &&
+                    std::fabs(p.distance - bot.distance) < 5 &&
+                    std::fabs(p.lateral - bot.lateral) <
+                        d.halfWidth(ObstacleKind::Trampoline) + 1) {
+                    bot.distance = p.distance + 6;
+                    bot.lateral = place(bot.distance);
+                    moved = true;
+                }
         }
-        out.bots.push_back({s, lateral});
+        out.bots.push_back(bot);
     }
 }
 
