@@ -27,7 +27,7 @@ class ForkRunTest : public GameRunTest {
 TEST_F(ForkRunTest, TheExpertTakesTheFastBranchTheNoviceTheSafeOneWhichIsSlower) {
     // Seeds on which each gets through the first fork (the fast branch throws an expert among
     // its rocks on others).
-    const std::vector<nlohmann::json> expert = Forks("expert", 2);
+    const std::vector<nlohmann::json> expert = Forks("expert", 3);
     const std::vector<nlohmann::json> novice = Forks("novice", 3);
     ASSERT_FALSE(expert.empty());
     ASSERT_FALSE(novice.empty());
