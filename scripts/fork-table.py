@@ -6,7 +6,7 @@ fresh data folder each), reads the fork lines the game prints at each race end (
 the seconds from a divider's nose to its tail, or a crash between them) and prints one Markdown
 row per level, fork and branch; then the level-table figures of the same races.
 
-    scripts/fork-table.py --seeds 40 level7 level10 level12 [--jobs 5] [-- --profile expert]
+    scripts/fork-table.py --seeds 40 level7 level10 level12 [--jobs 5] [--profile expert]
 """
 import argparse
 import concurrent.futures
@@ -48,8 +48,9 @@ def main():
     p.add_argument("--game", default=os.path.join(ROOT, "build", "bin", "gravelrun"))
     p.add_argument("--jobs", type=int, default=5)
     p.add_argument("--timeout", type=float, default=300)
-    a, extra = p.parse_known_args()
-    extra = [x for x in extra if x != "--"]
+    p.add_argument("--profile", help="the autopilot's profile (assets/autopilot/NAME.json)")
+    a = p.parse_args()
+    extra = ["--profile", a.profile] if a.profile else []
 
     runs = [(level, seed) for level in a.levels
             for seed in range(a.first_seed, a.first_seed + a.seeds)]
