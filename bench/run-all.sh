@@ -125,7 +125,7 @@ if need bench_mvvm_bench "property write" "<= 2x"; then
     bench_json bench_mvvm_bench 'DirectStdFunction|WriteNewValue' "$work/mvvm.json"
 fi
 if need bench_tween_bench "tweens" "<= 2x"; then
-    bench_json bench_tween_bench 'FloatTweensUpdate$|FloatTweensUpdateAfterChurn|PlainEasedFloatLoop|EndingOver60' \
+    bench_json bench_tween_bench 'FloatTweensUpdate$|FloatTweensUpdateAfterChurn|PlainEasedFloatLoop|EndingOver60|FacadeTweenPlays' \
         "$work/tween.json"
 fi
 python3 - "$work" >>"$rows" <<'EOF'
@@ -174,6 +174,9 @@ ratio("64k float tweens vs hand-written eased loop (after 10 rounds of churn)",
       ns("BM_FloatTweensUpdateAfterChurn", "per_tween"), ns("BM_PlainEasedFloatLoop", "per_tween"), 2)
 ratio("64k tweens ending over 60 frames vs running ones, per tween-frame",
       ns("BM_FloatTweensEndingOver60Frames", "per_tween_frame"), ns("BM_FloatTweensUpdate", "per_tween"), 1)
+b = medians.get("BM_FacadeTweenPlays")
+if b is not None:
+    print(f"playing a facade tween (curve ease, completion callback): allocations per play\t{b['allocs_per_play']:.3g}\t0\t{'yes' if b['allocs_per_play'] == 0 else 'no'}")
 EOF
 
 echo

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/core/curve.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "packages/tweens.h"
 #include "tweening/easing.h"
 #include "tweening/modules/position_module.h"
 #include "tweening/modules/value_module.h"
@@ -318,6 +320,44 @@ void BM_FloatTweensStart(benchmark::State& state) {
     state.counters["allocs_per_start"] = static_cast<double>(allocs) / static_cast<double>(starts);
 }
 BENCHMARK(BM_FloatTweensStart)->Unit(benchmark::kMillisecond);
+
+// Playing tweens through the game's facade the way its screens do (a scale with an authored
+// curve and a completion callback, a linear move), each played again once the last has ended:
+// allocations per play once the pools have warmed up.
+void BM_FacadeTweenPlays(benchmark::State& state) {
+    using engine::packages::Tweens;
+    World w(2);
+    const engine::AnimationCurve bounce({{0, 0, 0, 2}, {0.6f, 1.1f, 0, 0}, {1, 1, 0, 0}});
+    int ended = 0;
+    auto play = [&] {
+        Tweens::Scale(w.transforms[0], 1.2f, 0.05f).SetEase(bounce).OnComplete([&ended] {
+            ++ended;
+        });
+        Tweens::Move(w.transforms[1], engine::Vector3(1, 2, 3), 0.05f)
+            .SetEase(engine::packages::EaseType::Linear);
+    };
+    auto runOut = [&] {
+        for (int i = 0; i < 10; ++i) w.rt->Frame();
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        play();
+        runOut();
+    }
+    uint64_t allocs = 0;
+    int64_t plays = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        play();
+        allocs += bench::AllocationCount() - before;
+        plays += 2;
+        state.PauseTiming();
+        runOut();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_play"] = static_cast<double>(allocs) / static_cast<double>(plays);
+    state.counters["ended"] = ended;
+}
+BENCHMARK(BM_FacadeTweenPlays);
 
 }  // namespace
 

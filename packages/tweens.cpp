@@ -6,10 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "packages/tween_facade_modules.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "tweening/base_tween_data.h"
+#include "packages/tween_facade_modules.h"
 #include "tweening/easing.h"
 #include "tweening/modules/color_module.h"
 #include "tweening/modules/path_module.h"
@@ -177,7 +176,26 @@ tw::Ease EaseFunction(EaseType type) {
 }
 
 tw::Ease EaseFromCurve(const AnimationCurve& curve) {
-    return tw::Ease([curve](float k) { return curve.Evaluate(k); });
+    // Screens play the same few authored curves again and again: each is built once and its
+    // easing shared (it is immutable), so that playing a tween with a curve allocates nothing.
+    // A program with more distinct curves than the cache holds rebuilds the oldest ones.
+    struct Cached {
+        AnimationCurve curve;
+        tw::Ease ease;
+    };
+    constexpr size_t kCached = 64;
+    static auto* cache = new std::vector<Cached>();
+    static size_t oldest = 0;
+    for (const Cached& c : *cache)
+        if (c.curve == curve) return c.ease;
+    tw::Ease ease([curve](float k) { return curve.Evaluate(k); });
+    if (cache->size() < kCached) {
+        cache->push_back({curve, ease});
+    } else {
+        (*cache)[oldest] = {curve, ease};
+        oldest = (oldest + 1) % kCached;
+    }
+    return ease;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,43 +293,51 @@ Tweener& Tweener::SetLink(const Object* object) {
     return *this;
 }
 Tweener& Tweener::OnStart(std::function<void()> cb) {
-    if (cb) onStart_.push_back(std::move(cb));
+    if (cb) onStart_.Add(std::move(cb));
     return *this;
 }
 Tweener& Tweener::OnUpdate(std::function<void()> cb) {
-    if (cb) onUpdate_.push_back(std::move(cb));
+    if (cb) onUpdate_.Add(std::move(cb));
     return *this;
 }
 Tweener& Tweener::OnComplete(std::function<void()> cb) {
-    if (cb) onComplete_.push_back(std::move(cb));
+    if (cb) onComplete_.Add(std::move(cb));
     return *this;
 }
 
 tw::TweenHandle Tweener::Build() {
     if (spent_) throw std::logic_error("Tweens: this tween was already played or sequenced");
     spent_ = true;
-    tw::BaseTweenData data;
-    data.duration = PlayableDuration(duration_);
-    data.delay = delay_;
-    data.ignoreTimescale = ignoreTimeScale_;
+    // Set field by field rather than from authored data, whose default curve would be built
+    // (and allocated) only to be replaced by this tween's ease.
+    tw::TweenHandle handle = tw::Tween::Create(PlayableDuration(duration_), delay_);
     if (loops_ == 1) {
-        data.loopType = tw::LoopType::None;
-        data.maxLoopsCount = 1;
+        handle.SetLoopType(tw::LoopType::None).SetMaxLoopCount(1);
     } else {
-        data.loopType = loopMode_ == LoopMode::Yoyo ? tw::LoopType::PingPong : tw::LoopType::Repeat;
-        data.maxLoopsCount = loops_ < 0 ? -1 : loops_;
+        handle
+            .SetLoopType(loopMode_ == LoopMode::Yoyo ? tw::LoopType::PingPong
+                                                     : tw::LoopType::Repeat)
+            .SetMaxLoopCount(loops_ < 0 ? INT_MAX : loops_);
     }
-    tw::TweenHandle handle = tw::Tween::Create(data);
-    handle.SetEase(ease_);
+    handle.SetIgnoreTimescale(ignoreTimeScale_).SetEase(ease_);
     if (module_) {
         tw::ITweenModule* m = module_;
         module_ = nullptr;
         const Object* link = link_ ? Object::Resolve(link_) : nullptr;
         handle.AddModule(LateBoundModule::Get(m, link, loopMode_ == LoopMode::Incremental));
     }
-    for (auto& cb : Take(onStart_)) handle.AddOnStart([cb = std::move(cb)] { cb(); });
-    for (auto& cb : Take(onUpdate_)) handle.AddOnUpdate([cb = std::move(cb)] { cb(); });
-    for (auto& cb : Take(onComplete_)) handle.AddOnComplete([cb = std::move(cb)] { cb(); });
+    // Straight into the lists (which keep a callable of this size in place), without a
+    // wrapping delegate.
+    tw::Tween& tween = *handle.GetValue();
+    onStart_.TakeEach([&](std::function<void()> cb) {
+        tween.Started().Add([cb = std::move(cb)](tw::ITween*) { cb(); });
+    });
+    onUpdate_.TakeEach([&](std::function<void()> cb) {
+        tween.Updated().Add([cb = std::move(cb)](tw::ITween*) { cb(); });
+    });
+    onComplete_.TakeEach([&](std::function<void()> cb) {
+        tween.Completed().Add([cb = std::move(cb)](tw::ITween*) { cb(); });
+    });
     return handle;
 }
 
@@ -432,10 +458,8 @@ TweenRef Sequence::Build() {
                 longest = std::max(longest, t->MaxDuration());
                 members.push_back(std::move(t));
             }
-            tw::BaseTweenData data;
-            data.duration = PlayableDuration(longest);
-            data.maxLoopsCount = 1;
-            stepHandle = tw::Tween::Create(data);
+            stepHandle = tw::Tween::Create(PlayableDuration(longest));
+            stepHandle.SetMaxLoopCount(1);
             stepHandle.AddModule(JoinedTweensModule::Get(std::move(members)));
         }
         for (auto& cb : step.after) stepHandle.AddOnComplete([cb = std::move(cb)] { cb(); });

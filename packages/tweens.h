@@ -110,6 +110,33 @@ class TweenRef {
 
 class Sequence;
 
+// Callbacks of one kind, in the order given; the first (nearly always the only one) is kept in
+// place, so that setting up a tween with a callback allocates nothing for it.
+class FacadeCallbacks {
+  public:
+    void Add(std::function<void()> callback) {
+        if (!first_)
+            first_ = std::move(callback);
+        else
+            rest_.push_back(std::move(callback));
+    }
+    // Hands each callback to `f` in order and leaves the set empty.
+    template <class F>
+    void TakeEach(F&& f) {
+        if (!first_) return;
+        std::function<void()> first = std::move(first_);
+        first_ = nullptr;
+        std::vector<std::function<void()>> rest = std::move(rest_);
+        rest_.clear();
+        f(std::move(first));
+        for (auto& callback : rest) f(std::move(callback));
+    }
+
+  private:
+    std::function<void()> first_;
+    std::vector<std::function<void()>> rest_;
+};
+
 // A tween being set up. Move-only.
 class Tweener {
   public:
@@ -153,7 +180,7 @@ class Tweener {
     bool ignoreTimeScale_ = false;
     ObjectId link_{};
     brindle::tweening::ITweenModule* module_ = nullptr;  // pooled, owned until built
-    std::vector<std::function<void()>> onStart_, onUpdate_, onComplete_;
+    FacadeCallbacks onStart_, onUpdate_, onComplete_;
     bool spent_ = false;
 };
 

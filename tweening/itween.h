@@ -41,8 +41,17 @@ class ITween : public std::enable_shared_from_this<ITween> {
     virtual std::string Describe() const = 0;
 
     // Direct flag writes, for the owner of a tween (its sequence, its timer).
-    void set_Pushed(bool v) { pushed_ = v; }
-    void set_Stopped(bool v) { stopped_ = v; }
+    void set_Pushed(bool v) {
+        LeaveLane();
+        pushed_ = v;
+    }
+    void set_Stopped(bool v) {
+        LeaveLane();
+        stopped_ = v;
+    }
+    // An engine may keep a tween's time and update it itself (see tween_lane.h); every change to
+    // the tween from outside takes it back first.
+    virtual void LeaveLane() {}
 
     // A `Tween` (the final class): engines call its update without a virtual call.
     bool IsPlainTween() const { return plainTween_; }

@@ -10,6 +10,7 @@
 #include "tweening/list_pool.h"
 #include "tweening/tween_engines.h"
 #include "tweening/tween_handle.h"
+#include "tweening/tween_lane.h"
 #include "tweening/tweening_util.h"
 
 namespace brindle::tweening {
@@ -22,12 +23,32 @@ using ModuleList = ListPool<ITweenModule*>;
 // the prefetch hint to the update-listener count) fill the next line on their own.
 constexpr size_t kTweenLineOffset = 24;
 using TweenAllocator = PooledAllocator<Tween, kTweenLineOffset>;
+
+// Where `Duration` sits in a tween (the class is final, so the same in every one): a write to it
+// finds its tween from there.
+ptrdiff_t durationOffset = 0;
 }  // namespace
+
+TweenDuration& TweenDuration::operator=(float seconds) {
+    auto* owner = reinterpret_cast<Tween*>(reinterpret_cast<char*>(this) - durationOffset);
+    owner->LeaveLane();
+    value_ = seconds;
+    return *this;
+}
+
+float Tween::LaneTime() const {
+    return lane_->TimeOf(laneSlot_);
+}
+
+void Tween::LeaveLaneSlow() {
+    lane_->Leave(laneSlot_);
+}
 
 Tween::Tween(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease,
              bool ignoreTimescale)
     : Duration(duration), easeFunction_(ease.function()), ease_(std::move(ease)) {
     plainTween_ = true;
+    durationOffset = reinterpret_cast<char*>(&Duration) - reinterpret_cast<char*>(this);
     moreModules_ = ModuleList::Get();
     _loopType = loopType;
     _ignoreTimescale = ignoreTimescale;
@@ -106,17 +127,17 @@ void Tween::UpdateFull(float scaledDelta, float unscaledDelta) {
     }
 
     time_ += step;
-    if (Duration != 0 && RawProgress() >= 1) {
+    if (Duration != 0 && RawProgressAt(time_) >= 1) {
         FinishPass();
         return;
     }
-    UpdateModules(Progress());
+    UpdateModules(ProgressAt(time_));
     updated_.Invoke(this);
 }
 
 void Tween::FinishPass() {
     const bool finalPass = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
-    float end = Progress();
+    float end = ProgressAt(time_);
     end = end < 0 ? 0 : (end > 1 ? 1 : end);
     const bool reactivate = !finalPass && _loopType != LoopType::PingPong;
     for (int i = 0; i < moduleCount_; ++i) {
@@ -132,7 +153,7 @@ void Tween::FinishPass() {
         newLoopStarted_.Invoke(this);
     }
 
-    UpdateModules(Progress());
+    UpdateModules(ProgressAt(time_));
     updated_.Invoke(this);
 
     if (finalPass && !stopped_) {
@@ -142,6 +163,7 @@ void Tween::FinishPass() {
 }
 
 void Tween::Complete() {
+    LeaveLane();
     _currentDelay = _delay;
     time_ = Duration;
     Update(FLT_MAX, FLT_MAX);
@@ -149,6 +171,7 @@ void Tween::Complete() {
 
 void Tween::Stop(bool invokeCallbacks) {
     if (stopped_) return;
+    LeaveLane();
     stopped_ = true;
     if (invokeCallbacks) completed_.Invoke(this);
 }
@@ -159,6 +182,7 @@ void Tween::ResetValues() {
 
 void Tween::SetPause(bool isPaused) {
     if (paused_ == isPaused) return;
+    LeaveLane();
     paused_ = isPaused;
     pauseChanged_.Invoke(this, isPaused);
 }
@@ -189,6 +213,7 @@ void Tween::Dispose() {
 }
 
 void Tween::ReleaseResources() {
+    LeaveLane();
     disposed_ = true;
     // Taken out first: whatever a module's disposal triggers sees a tween without modules.
     ITweenModule* first[kInlineModules];

@@ -54,12 +54,13 @@ inline void PrefetchHinted(const ITween* t) {
 }
 
 // Updates a tween and tells whether it is now completed.
-inline bool Advance(ITween* t, float scaledDelta, float unscaledDelta) {
+[[gnu::always_inline]] inline bool Advance(ITween* t, float scaledDelta, float unscaledDelta) {
     if (t->IsPlainTween()) {
         // The final class: its update and completion test are called directly.
         Tween* tween = static_cast<Tween*>(t);
-        tween->Update(scaledDelta, unscaledDelta);
-        return tween->IsCompleted();
+        // Its entry is not laned (the walk took it out of its lane before).
+        tween->UpdateOutOfLane(scaledDelta, unscaledDelta);
+        return tween->IsCompletedOutOfLane();
     }
     t->Update(scaledDelta, unscaledDelta);
     return t->IsCompleted();
@@ -152,14 +153,12 @@ void TweenEngines::InitRuntimeEngines() {
 
 void TweenEngines::EngineBase::Init(int capacity) {
     if (capacity < 0) capacity = 0;
+    lane_.Reset(capacity);
     _capacity = capacity;
     _tweens.assign(static_cast<size_t>(capacity), nullptr);
     _freeIndexes.clear();
     _freeIndexes.reserve(static_cast<size_t>(capacity));
     for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
-    _used.clear();
-    // Room for every slot plus the entries a walk leaves empty while callbacks push new tweens.
-    _used.reserve(2 * static_cast<size_t>(capacity));
     running_ = 0;
     emptied_ = false;
 }
@@ -174,7 +173,7 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
     const int index = _freeIndexes.back();
     _freeIndexes.pop_back();
     ITween* t = tween.get();
-    _used.push_back(Used{t, index});
+    lane_.Append(t, index);
     ++running_;
     _tweens[static_cast<size_t>(index)] = std::move(tween);
     t->Update(0, 0);
@@ -184,56 +183,99 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
 struct TweenEngines::EngineBase::WalkEnd {
     EngineBase* engine;
     ~WalkEnd() {
-        if (--engine->walking_ == 0 && engine->emptied_) engine->CompactUsed();
+        if (--engine->walking_ == 0 && engine->emptied_) {
+            engine->lane_.Compact();
+            engine->emptied_ = false;
+        }
     }
 };
 
-void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
-    // Walk from the back: a tween pushed by a callback lands after the current position and waits
-    // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
-    // The walk waits on memory, not on arithmetic: each tween, and then its first module, is
-    // fetched a few entries ahead of its update.
-    constexpr int kAhead = 8;
-    ++walking_;
-    WalkEnd end{this};
-    for (int local = static_cast<int>(_used.size()) - 1; local >= 0; --local) {
-        if (local >= 2 * kAhead)
-            if (ITween* ahead = _used[static_cast<size_t>(local - 2 * kAhead)].tween)
-                PrefetchTween(ahead);
-        if (local >= kAhead)
-            if (ITween* ahead = _used[static_cast<size_t>(local - kAhead)].tween)
-                PrefetchHinted(ahead);
-        const Used u = _used[static_cast<size_t>(local)];
-        ITween* t = u.tween;
-        if (!t) continue;
-        if (t->Stopped() || !t->Pushed()) {
-            RemoveTween(u.slot, local);
-        } else if (!t->Paused()) {
-            bool completed = false;
-            try {
-                completed = Advance(t, scaledDelta, unscaledDelta);
-            } catch (const std::exception& e) {
-                ReportFailedTween(t, updateType(), e);
-                RemoveFailedTween(u.slot, local);
-                continue;
-            }
-            if (completed) RemoveTween(u.slot, local);
+[[gnu::always_inline]] inline void TweenEngines::EngineBase::UpdateOne(int local, float scaledDelta,
+                                                                       float unscaledDelta) {
+    ITween* t = lane_.tween(local);
+    if (!t) return;
+    if (t->Stopped() || !t->Pushed()) {
+        RemoveTween(lane_.slot(local), local);
+    } else if (!t->Paused()) {
+        bool completed = false;
+        try {
+            completed = Advance(t, scaledDelta, unscaledDelta);
+        } catch (const std::exception& e) {
+            ReportFailedTween(t, updateType(), e);
+            RemoveFailedTween(lane_.slot(local), local);
+            return;
+        }
+        if (completed) {
+            RemoveTween(lane_.slot(local), local);
+        } else if (lane_.code(local) == 0 && t->IsPlainTween() && lane_.tween(local) == t) {
+            lane_.TryAdmit(local, *static_cast<Tween*>(t));
         }
     }
 }
 
-void TweenEngines::EngineBase::CompactUsed() {
-    size_t kept = 0;
-    for (const Used& u : _used)
-        if (u.tween) _used[kept++] = u;
-    _used.resize(kept);
-    emptied_ = false;
+void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
+    // Walk from the back: a tween pushed by a callback lands after the current position and waits
+    // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
+    // Runs of laned tweens are updated by the lane in one loop; the others update themselves.
+    ++walking_;
+    WalkEnd end{this};
+    int local = lane_.size() - 1;
+    while (local >= 0) {
+        const uint32_t code = lane_.code(local);
+        if (TweenLane::Laned(code)) {
+            int cursor = local;
+            TweenLane::RunEnd run{};
+            try {
+                run = lane_.Run(local, scaledDelta, unscaledDelta, cursor);
+            } catch (const std::exception& e) {
+                // A module's setter threw: that tween fails as it would in its own update.
+                ITween* t = lane_.tween(cursor);
+                local = cursor - 1;
+                if (!t) continue;
+                t->LeaveLane();
+                ReportFailedTween(t, updateType(), e);
+                RemoveFailedTween(lane_.slot(cursor), cursor);
+                continue;
+            }
+            local = run.next;
+            if (local < 0) break;
+            if (run.midUpdate) {
+                // Taken out by its own setter: the rest of its update, then its completion test.
+                auto* t = static_cast<Tween*>(lane_.tween(local));
+                bool completed = false;
+                try {
+                    t->FinishLanedUpdate();
+                    completed = t->IsCompleted();
+                } catch (const std::exception& e) {
+                    ReportFailedTween(t, updateType(), e);
+                    RemoveFailedTween(lane_.slot(local), local);
+                    --local;
+                    continue;
+                }
+                if (completed && lane_.tween(local) == t) RemoveTween(lane_.slot(local), local);
+                --local;
+                continue;
+            }
+            if (lane_.code(local) != code) continue;  // another run, or a tween of its own
+            // The end of its pass: the tween does that itself.
+            lane_.Leave(lane_.slot(local));
+        }
+        // The walk waits on memory, not on arithmetic: the tween a few entries ahead, and then
+        // its first module, are fetched before their update.
+        constexpr int kAhead = 8;
+        if (local >= 2 * kAhead)
+            if (ITween* ahead = lane_.tween(local - 2 * kAhead)) PrefetchTween(ahead);
+        if (local >= kAhead)
+            if (ITween* ahead = lane_.tween(local - kAhead)) PrefetchHinted(ahead);
+        UpdateOne(local, scaledDelta, unscaledDelta);
+        --local;
+    }
 }
 
 void TweenEngines::EngineBase::RemoveFailedTween(int actualIndex, int localIndex) {
+    lane_.Clear(localIndex);
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
-    _used[static_cast<size_t>(localIndex)].tween = nullptr;
     --running_;
     emptied_ = true;
     DisposeFailedTween(t.get());
@@ -242,26 +284,26 @@ void TweenEngines::EngineBase::RemoveFailedTween(int actualIndex, int localIndex
 void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
     // Take the tween out of its slot first, so that whatever its disposal triggers sees a
     // consistent engine, and destroy it (when this was its last owner) only at the end.
+    lane_.Clear(localIndex);
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
-    _used[static_cast<size_t>(localIndex)].tween = nullptr;
     --running_;
     emptied_ = true;
     t->Dispose();
 }
 
 void TweenEngines::EngineBase::StopAll(bool invokeCallbacks) {
-    for (size_t i = 0; i < _used.size(); ++i) {
-        if (!_used[i].tween) continue;
+    for (int i = 0; i < lane_.size(); ++i) {
+        if (!lane_.tween(i)) continue;
         // Hold the tween: a completion callback may not take it away under us.
-        std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(_used[i].slot)];
+        std::shared_ptr<ITween> t = _tweens[static_cast<size_t>(lane_.slot(i))];
         if (t) t->Stop(invokeCallbacks);
     }
 }
 
 int TweenEngines::EngineBase::SlotOf(const ITween* tween) const {
-    for (const Used& u : _used)
-        if (u.tween && u.tween == tween) return u.slot;
+    for (int i = 0; i < lane_.size(); ++i)
+        if (lane_.tween(i) && lane_.tween(i) == tween) return lane_.slot(i);
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"
 #include "tweening/itween.h"
+#include "tweening/tween_lane.h"
 
 namespace engine {
 class SceneObject;
@@ -79,23 +80,20 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
     void OnDestroy() override;
 
   private:
-    // An occupied slot, with its tween: the update walks these in order without going through
-    // the slot array. A removed tween leaves a null entry until the walk's end.
-    struct Used {
-        ITween* tween;
-        int slot;
-    };
     struct WalkEnd;
-    // Drops the emptied entries of `_used`, keeping the order of the others.
-    void CompactUsed();
+    // The tween's own update at entry `local` of the walk; tells whether the entry is still used.
+    void UpdateOne(int local, float scaledDelta, float unscaledDelta);
 
     int _capacity = 0;
-    int running_ = 0;  // entries of `_used` that hold a tween
+    int running_ = 0;  // entries of `lane_` that hold a tween
     int walking_ = 0;  // update walks running (a callback may start another)
     bool emptied_ = false;
     std::vector<std::shared_ptr<ITween>> _tweens;  // the owners, by slot
     std::vector<int> _freeIndexes;                 // a stack: the back is the next slot
-    std::vector<Used> _used;                       // in the order the slots were taken
+    // The occupied slots in the order they were taken, with the state of the tweens the engine
+    // updates itself. A removed tween leaves an empty entry until the walk's end. Declared after
+    // the owners: it is destroyed first, and gives laned tweens their time back.
+    TweenLane lane_;
     engine::Phase phase_ = engine::Phase::AfterUpdate;
     engine::ListenerToken hook_;
 };

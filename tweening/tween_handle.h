@@ -35,7 +35,7 @@ class TweenHandle : public ITweenHandleOf<Tween> {
         return *this;
     }
     TweenHandle& SetIgnoreTimescale(bool ignoreTimescale) {
-        Target()._ignoreTimescale = ignoreTimescale;
+        Target().set_IgnoreTimescale(ignoreTimescale);
         return *this;
     }
     TweenHandle& SetMaxLoopCount(int count) {

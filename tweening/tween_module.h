@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tweening/block_pool.h"
+#include "tweening/tween_lane.h"
 
 namespace brindle::tweening {
 
@@ -30,6 +31,12 @@ class ITweenModule {
     // How many cache lines from its start an update of this module reads (engines fetch them
     // ahead of the update).
     virtual int HotCacheLines() const { return 2; }
+    // The module's form for an engine's lane (tween_lane.h): its kind, with what its update
+    // reads copied into `payload`, or 0 when it updates only through OnUpdate.
+    virtual uint32_t LaneForm(TweenLane::Payload& payload) const {
+        (void)payload;
+        return 0;
+    }
 };
 
 class ITweenModulePool {

@@ -103,6 +103,51 @@ Json StripCollider(const std::vector<Vector3>& centre, float width, float railHe
     return Json{{"vertices", vertices}, {"triangles", triangles}};
 }
 
+// A fork's divider: the distances along it at which its drawn strip and its collider are sampled
+// (its ends, the track's own samples between, and a point `taper` in from each end).
+std::vector<float> DividerSamples(const LevelDescription& d, const ForkDescription& f,
+                                  float taper) {
+    std::vector<float> out = {f.at, f.at + taper};
+    for (float s = std::ceil(f.at / d.sampleStep) * d.sampleStep; s < f.at + f.length;
+         s += d.sampleStep)
+        if (s > f.at + taper && s < f.at + f.length - taper) out.push_back(s);
+    out.push_back(f.at + f.length - taper);
+    out.push_back(f.at + f.length);
+    return out;
+}
+
+// The divider's collider: upright faces as high as the drawn barrier, then a steep roof up to an
+// unseen fence (a rider thrown onto it slides off into a branch instead of riding the top), and
+// in plan a blade at each end, `taper` long, so a rider that meets a nose is turned aside into a
+// branch rather than stopped.
+Json DividerCollider(const LevelLayout& L, const LevelDescription& d, const ForkDescription& f) {
+    const float taper = 3;
+    const float half = f.dividerWidth * 0.5f, top = f.dividerHeight + d.fenceHeight;
+    Json vertices = Json::array(), triangles = Json::array();
+    const std::vector<float> along = DividerSamples(d, f, taper);
+    const int64_t perRow = 6;
+    for (float s : along) {
+        const float k = std::clamp(std::min(s - f.at, f.at + f.length - s) / taper, 0.1f, 1.0f);
+        const TrackFrame frame = L.FrameAt(s, f.divider);
+        const engine::Vector2 profile[perRow] = {
+            {-half * k, -0.2f}, {-half * k, f.dividerHeight}, {-0.1f * k, top},
+            {0.1f * k, top},    {half * k, f.dividerHeight},  {half * k, -0.2f}};
+        for (const engine::Vector2& q : profile)
+            vertices.push_back(Vec(frame.position + frame.right * q.x + Vector3(0, q.y, 0)));
+    }
+    const int64_t rows = static_cast<int64_t>(along.size());
+    for (int64_t i = 0; i + 1 < rows; ++i)
+        for (int64_t r = 0; r + 1 < perRow; ++r) {
+            const int64_t a0 = perRow * i + r, b0 = a0 + 1, a1 = a0 + perRow, b1 = a1 + 1;
+            for (int64_t v : {a0, a1, b1, a0, b1, b0}) triangles.push_back(v);
+        }
+    // The two ends closed.
+    for (int64_t base : {int64_t{0}, perRow * (rows - 1)})
+        for (int64_t r = 1; r + 1 < perRow; ++r)
+            for (int64_t v : {base, base + r, base + r + 1}) triangles.push_back(v);
+    return Json{{"vertices", vertices}, {"triangles", triangles}};
+}
+
 // World positions of way points laid out along the track.
 std::vector<Vector3> PointPositions(const LevelLayout& layout,
                                     const std::vector<WayPoint>& points) {
@@ -172,8 +217,16 @@ class LevelGenerateCommand final : public EditCommand {
             return false;
         // The layout keeps the bots' lanes clear of each solid kind by its template's width.
         LevelDescription d = description;
+        // The forks lay pads and rocks of their own.
+        auto forksUse = [&](ObstacleKind kind) {
+            for (const ForkDescription& f : d.roadForks)
+                if ((kind == ObstacleKind::Trampoline && f.pads > 0) ||
+                    (kind == ObstacleKind::Rock && f.rocks > 0))
+                    return true;
+            return false;
+        };
         for (const ObstacleKindInfo& kind : kObstacleKinds) {
-            if (d.count(kind.kind) == 0) continue;
+            if (d.count(kind.kind) == 0 && !forksUse(kind.kind)) continue;
             if (!LoadTemplate(kind.role, d, obstacleTemplates[kind.kind])) return false;
             d.halfWidths[KindIndex(kind.kind)] =
                 TemplateHalfWidth(obstacleTemplates[kind.kind]["objects"]);
@@ -234,15 +287,60 @@ class LevelGenerateCommand final : public EditCommand {
         }
         doc.AddComponent(*doc.FindObject(pointsRootId), T("EnemyPoints"));
         Json& line = doc.AddObject("RacingLine", std::nullopt, Vector3(0));
-        doc.AddComponent(line, T("RacingLine"), {{"_points", Points(PointPositions(L, L.line))}});
+        Json lineFields = {{"_points", Points(PointPositions(L, L.line))}};
+        if (!L.fastLine.empty()) lineFields["_fastPoints"] = Points(PointPositions(L, L.fastLine));
+        doc.AddComponent(line, T("RacingLine"), lineFields);
 
         // Obstacles, each a template copy on the track's surface.
         Json& obstaclesRoot = doc.AddObject("Obstacles", std::nullopt, Vector3(0));
         const int64_t obstaclesId = obstaclesRoot["id"].get<int64_t>();
         for (const Placement& p : L.obstacles) {
             const TrackFrame f = L.FrameAt(p.distance, p.lateral);
+            Json overrides = d.overrides;
+            // A fork's pads throw as hard as the fork says.
+            if (p.fork >= 0 && p.kind == ObstacleKind::Trampoline)
+                overrides["Trampoline"][T("Trampoline")]["_forwardPower"] =
+                    d.roadForks[static_cast<size_t>(p.fork)].padThrow;
             doc.Embed(obstacleTemplates[p.kind], obstaclesId, f.position,
-                      Vector3(f.pitchDegrees, f.yawDegrees, 0), d.overrides);
+                      Vector3(f.pitchDegrees, f.yawDegrees, 0), overrides);
+        }
+
+        // Each fork's divider: a barrier in the rails' colours with striped ends, solid on the
+        // walls' layer (riders and bots slide along it; the autopilot sees it as it sees walls).
+        if (!d.roadForks.empty()) {
+            Json& forksRoot = doc.AddObject("Forks", std::nullopt, Vector3(0));
+            const int64_t forksId = forksRoot["id"].get<int64_t>();
+            const float railWidth = 0.3f;  // the drawn strip's rails, one each side
+            for (size_t k = 0; k < d.roadForks.size(); ++k) {
+                const ForkDescription& f = d.roadForks[k];
+                std::vector<Vector3> spine;
+                for (float s : DividerSamples(d, f, 0.5f))
+                    spine.push_back(L.FrameAt(s, f.divider).position);
+                Json& divider = doc.AddObject("Divider" + std::to_string(k), forksId, Vector3(0));
+                doc.AddComponent(divider, "engine.Rendering.MeshFilter",
+                                 {{"_shape", "TrackStrip"},
+                                  {"_points", Points(spine)},
+                                  {"_width", std::max(0.05f, f.dividerWidth - 2 * railWidth)},
+                                  {"_railHeight", f.dividerHeight}});
+                doc.AddComponent(divider, "engine.Rendering.MeshRenderer",
+                                 {{"_materials", Material(d, "rail")}});
+                const int64_t dividerId = divider["id"].get<int64_t>();
+                // The collider on the walls' layer, which the cameras do not draw.
+                Json& solid = doc.AddObject("Barrier", dividerId, Vector3(0), Vector3(0), "Wall");
+                doc.AddComponent(solid, "engine.Physics.MeshCollider", DividerCollider(L, d, f));
+                for (float s : {f.at, f.at + f.length}) {
+                    const TrackFrame end = L.FrameAt(s, f.divider);
+                    Json& cap = doc.AddObject(s == f.at ? "Nose" : "Tail", dividerId,
+                                              end.position + Vector3(0, 0.5f * f.dividerHeight, 0),
+                                              Vector3(end.pitchDegrees, end.yawDegrees, 0));
+                    doc.AddComponent(cap, "engine.Rendering.MeshFilter",
+                                     {{"_shape", "Box"},
+                                      {"_size", Json::array({f.dividerWidth + 0.1f,
+                                                             f.dividerHeight + 0.1f, 0.5f})}});
+                    doc.AddComponent(cap, "engine.Rendering.MeshRenderer",
+                                     {{"_materials", Material(d, "dividerEnd")}});
+                }
+            }
         }
 
         // The finish: its object is the bonus wall's left corner (the block grid grows right

@@ -202,6 +202,9 @@ void RaceSession::OnLevelEnd(bool won) {
     endSeconds_ = engine::Time::time() - levelLoadTime_;
     endProgress_ = Progress();
     endStats_ = stats_.Finish();
+    const Character* rider = player_.get();
+    const AutopilotInput* pilot = rider ? rider->GetComponent<AutopilotInput>() : nullptr;
+    endForks_ = pilot ? pilot->ForkPasses() : std::vector<AutopilotInput::ForkPass>();
     ++raceEnds_;
 }
 
@@ -223,6 +226,18 @@ void RaceSession::PrintRaceEnd() {
     if (!won_ && endProgress_ < 1)
         std::fprintf(out_, "{\"event\":\"crash\",\"level\":%d,\"progress\":%.3f}\n", LevelNumber(),
                      endProgress_);
+    // Each fork the rider reached: its branch, the seconds from the divider's nose to its tail,
+    // or a crash between them.
+    for (size_t i = 0; i < endForks_.size(); ++i) {
+        const AutopilotInput::ForkPass& f = endForks_[i];
+        if (f.entered < 0) continue;
+        const bool through = f.left >= 0;
+        std::fprintf(out_,
+                     "{\"event\":\"fork\",\"level\":%d,\"fork\":%zu,\"branch\":\"%s\","
+                     "\"through\":%s,\"time\":%.2f,\"crash\":%s}\n",
+                     LevelNumber(), i, f.fast ? "fast" : "safe", through ? "true" : "false",
+                     through ? f.left - f.entered : 0.0, !through && !won_ ? "true" : "false");
+    }
     std::fprintf(
         out_,
         "{\"event\":\"race_stats\",\"level\":%d,\"scene\":\"%s\",\"bots\":%d,\"bots_ahead\":%d,"

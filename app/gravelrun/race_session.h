@@ -1,17 +1,19 @@
 #pragma once
 // The game's race loop seen from outside: at every race end (the race model's level-end event) it
-// prints the race-end line with what the end panel paid and the money in the wallet, then the
-// race-stats line with what the bots did (crashes, overtakes, those ahead at the end), and when no
-// person is there to do it (headless, or the autopilot in a window) it presses the shown end
-// panel's button through the interface, as a click would. It also puts the autopilot on the
-// player of each level when asked to, and stops the program after a given number of race ends, or
-// with one line naming a level that does not load.
+// prints the race-end line with what the end panel paid and the money in the wallet, a line for
+// each fork the autopilot rode, then the race-stats line with what the bots did (crashes,
+// overtakes, those ahead at the end), and when no person is there to do it (headless, or the
+// autopilot in a window) it presses the shown end panel's button through the interface, as a click
+// would. It also puts the autopilot on the player of each level when asked to, and stops the
+// program after a given number of race ends, or with one line naming a level that does not load.
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/callback_list.h"
 #include "engine/core/math.h"
+#include "game/race/autopilot_input.h"
 #include "mvvm/member_references.h"
 #include "race_stats.h"
 
@@ -128,6 +130,8 @@ class RaceSession {
     // The bots of the race, watched every frame until its end.
     RaceStats stats_{5.0};
     RaceStatsFigures endStats_;
+    // The autopilot's forks as the race ended.
+    std::vector<AutopilotInput::ForkPass> endForks_;
 
     // The press of the shown panel's button.
     Press press_ = Press::None;

@@ -65,6 +65,7 @@ void AutopilotInput::ApplyProfile(const AutopilotProfile& p) {
     _aimRange = p._aimRange;
     _aimAngle = p._aimAngle;
     _reloadWhenStuckFor = p._reloadWhenStuckFor;
+    _fastBranchChance = p._fastBranchChance;
 }
 
 bool AutopilotInput::AimHeading(const engine::Vector3& origin, const engine::Vector3& forward,
@@ -143,8 +144,29 @@ void AutopilotInput::Start() {
     }
     _lastPosition = transform()->position();
     _line = engine::Ref<RacingLine>(engine::Runtime::Get().FindFirst<RacingLine>());
+    _forks.clear();
+    _passes.clear();
+    if (const RacingLine* line = _line.get()) _forks = line->Forks();
+    _passes.reserve(_forks.size());
     _furthest = _lastPosition.z;
     PickFirstTarget();
+}
+
+void AutopilotInput::WatchForks(float z) {
+    // A side is picked a look-ahead before the divider, while both branches are in view, as a
+    // person picks one.
+    const size_t next = _passes.size();
+    if (next < _forks.size() && z >= _forks[next].from - 2 * _lookAhead) {
+        ForkPass pass;
+        pass.fast = engine::RandomFloat(_random, 0.0f, 1.0f) < _fastBranchChance;
+        _fast = pass.fast;
+        _passes.push_back(pass);
+    }
+    if (_passes.empty()) return;
+    ForkPass& current = _passes.back();
+    const RacingLine::Fork& fork = _forks[_passes.size() - 1];
+    if (current.entered < 0 && z >= fork.from) current.entered = engine::Time::time();
+    if (current.left < 0 && z >= fork.to) current.left = engine::Time::time();
 }
 
 void AutopilotInput::StartRace() {
@@ -309,9 +331,18 @@ void AutopilotInput::Update() {
         targetHeading = engine::SignedAngle(forward, engine::vec::forward, engine::vec::up);
     } else if (const RacingLine* line = _line.get()) {
         _lineIndex = line->Ahead(_lineIndex, position, _pointReach);
-        engine::Vector3 to = _lineIndex < line->_points.size()
-                                 ? line->_points[_lineIndex] - position
-                                 : engine::vec::forward;
+        const std::vector<engine::Vector3>* points = &line->_points;
+        size_t index = _lineIndex;
+        if (!_forks.empty()) {
+            _fastIndex = RacingLine::Ahead(line->_fastPoints, _fastIndex, position, _pointReach);
+            if (_started) WatchForks(position.z);
+            if (_fast) {
+                points = &line->_fastPoints;
+                index = _fastIndex;
+            }
+        }
+        engine::Vector3 to =
+            index < points->size() ? (*points)[index] - position : engine::vec::forward;
         to.y = 0;
         if (glm::length(to) > 0.001f)
             targetHeading = engine::SignedAngle(forward, glm::normalize(to), engine::vec::up);

@@ -54,6 +54,15 @@ class AutopilotInput : public BaseInput {
     // Game seconds without a metre of progress down the track (+z) after which the race is
     // given up through the reload button; 0 never.
     float _reloadWhenStuckFor = 25;
+    // The chance that it takes the fast branch of a fork (drawn for each fork as it nears it).
+    float _fastBranchChance = 0;
+
+    // One fork of the racing line as this rider rode it: the branch, and the game times at
+    // which it passed the divider's nose and tail (-1 while not yet).
+    struct ForkPass {
+        bool fast = false;
+        double entered = -1, left = -1;
+    };
 
     // Takes every setting of a profile.
     void ApplyProfile(const AutopilotProfile& profile);
@@ -76,6 +85,8 @@ class AutopilotInput : public BaseInput {
     bool WantsReload() const { return _wantsReload; }
     // Game seconds since the race last got a metre further.
     float NoProgressFor() const { return _noProgressFor; }
+    // The forks chosen so far, in order.
+    const std::vector<ForkPass>& ForkPasses() const { return _passes; }
 
     void OnCreate() override;
     void Start() override;
@@ -93,12 +104,18 @@ class AutopilotInput : public BaseInput {
     // when one lies ahead within reach with a clear way there.
     bool AimHeading(const engine::Vector3& origin, const engine::Vector3& forward, float& heading);
     void FindAimTargets();
+    // Picks a branch before each fork and notes when the rider passes its ends.
+    void WatchForks(float z);
 
     std::mt19937 _random;
     engine::Ref<engine::Transform> _sensor;
     engine::Ref<Point> _target;
     engine::Ref<RacingLine> _line;
     size_t _lineIndex = 0;
+    size_t _fastIndex = 0;
+    std::vector<RacingLine::Fork> _forks;
+    std::vector<ForkPass> _passes;
+    bool _fast = false;  // riding the fast branch of the fork ahead or under it
     engine::Vector3 _lastPosition{0};
     float _slope = 0;
     float _horizontal = 0;

@@ -24,7 +24,8 @@ void RegisterAutopilotTypes(engine::TypeRegistry& reg) {
         .Field("_aimAtBestBonusBlock", &AutopilotInput::_aimAtBestBonusBlock)
         .Field("_aimRange", &AutopilotInput::_aimRange)
         .Field("_aimAngle", &AutopilotInput::_aimAngle)
-        .Field("_reloadWhenStuckFor", &AutopilotInput::_reloadWhenStuckFor);
+        .Field("_reloadWhenStuckFor", &AutopilotInput::_reloadWhenStuckFor)
+        .Field("_fastBranchChance", &AutopilotInput::_fastBranchChance);
     reg.Register<AutopilotProfile, engine::DataAsset>("gravelrun.Race.AutopilotProfile",
                                                       kGameAssembly)
         .Field("_lookAhead", &AutopilotProfile::_lookAhead)
@@ -39,7 +40,8 @@ void RegisterAutopilotTypes(engine::TypeRegistry& reg) {
         .Field("_aimAtBestBonusBlock", &AutopilotProfile::_aimAtBestBonusBlock)
         .Field("_aimRange", &AutopilotProfile::_aimRange)
         .Field("_aimAngle", &AutopilotProfile::_aimAngle)
-        .Field("_reloadWhenStuckFor", &AutopilotProfile::_reloadWhenStuckFor);
+        .Field("_reloadWhenStuckFor", &AutopilotProfile::_reloadWhenStuckFor)
+        .Field("_fastBranchChance", &AutopilotProfile::_fastBranchChance);
 }
 
 }  // namespace gravelrun::race

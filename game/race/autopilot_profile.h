@@ -26,6 +26,8 @@ class AutopilotProfile : public engine::DataAsset {
     // Game seconds without a metre of progress down the track after which it gives the race up
     // through the reload button, as a stuck person would; 0 never.
     float _reloadWhenStuckFor = 25;
+    // The chance of taking the fast (and riskier) branch of each fork.
+    float _fastBranchChance = 0;
 };
 
 }  // namespace gravelrun

@@ -23,7 +23,9 @@ bool PlayerMovement::IsHolding() const {
 void PlayerMovement::Force(float upPower, float forwardPower) {
     _trampolinePowerUp = upPower;
     _trampolinePowerForward = forwardPower;
-    if (_cameraForce.HasReference()) _cameraForce.Invoke();
+    // The camera's flight follows a rider thrown upwards; a push that only holds it back (a wall,
+    // renewed on every step inside it) is no throw, and the wall's hit has its own shake.
+    if (upPower > 0 && _cameraForce.HasReference()) _cameraForce.Invoke();
 }
 
 void PlayerMovement::Update() {

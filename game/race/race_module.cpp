@@ -118,7 +118,8 @@ void RegisterTypes(engine::TypeRegistry& reg) {
         .Field("_nextPoint", &Point::_nextPoint);
     reg.Register<EnemyPoints, Component>(Name("EnemyPoints"), kGameAssembly);
     reg.Register<RacingLine, Component>(Name("RacingLine"), kGameAssembly)
-        .Field("_points", &RacingLine::_points);
+        .Field("_points", &RacingLine::_points)
+        .Field("_fastPoints", &RacingLine::_fastPoints);
 
     reg.Register<CollidableObject, Component>(Name("CollidableObject"), kGameAssembly)
         .Field("_onTriggerEnter", &CollidableObject::_onTriggerEnter)

@@ -51,6 +51,7 @@ Panel* EndPanels::ShownPanel() const {
 void EndPanels::OnLevelEnd(bool finished) {
     if (_panelShowed) return;
     _panelShowed = true;
+    LetGoOfJoysticks();
     if (finished)
         _speedSetUp.Invoke(_fixedRate <= kLastWinningPlace);
     else

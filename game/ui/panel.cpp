@@ -1,10 +1,12 @@
 #include "game/ui/panel.h"
 
 #include <exception>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/joystick.h"
 #include "engine/ui/selectable.h"
 #include "game/race/tap_tic.h"
 #include "scenes/world_graph_manager.h"
@@ -25,7 +27,15 @@ engine::Button* Panel::ContinueButton() const {
     return t ? t->sceneObject()->GetComponent<engine::Button>() : nullptr;
 }
 
+void LetGoOfJoysticks() {
+    // Disabling takes each one off the list walked here.
+    const std::vector<engine::FloatingJoystick*> held =
+        engine::FloatingJoystick::enabledJoysticks();
+    for (engine::FloatingJoystick* j : held) j->set_enabled(false);
+}
+
 void Panel::ShowPanel(int32_t, bool) {
+    LetGoOfJoysticks();
     if (engine::SceneObject* content = _content.get()) content->SetActive(true);
     _pressTaken = false;
     if (engine::Button* b = ContinueButton()) b->set_interactable(true);

@@ -54,6 +54,11 @@ class Panel : public engine::Component {
     engine::Vector3 _baseScale{1};
 };
 
+// Lets go of every held on-screen joystick: a panel that takes the input, or the race's end,
+// leaves no ring drawn and no steering held under it while the finger stays down. The level's
+// next load brings its own joystick.
+void LetGoOfJoysticks();
+
 class LosePanel : public Panel {
   public:
     void OnButtonClick() override;

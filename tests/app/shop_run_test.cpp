@@ -29,9 +29,10 @@ constexpr const char* kWallet = "7d2e9b41-5c08-4f3a-b6e1-2a9c4d700001";
 constexpr const char* kMoney = "7d2e9b41-5c08-4f3a-b6e1-2a9c4d700002";
 
 // Where the portrait interface puts the speed and money buttons, in 0..1 of the screen from its
-// bottom-left (the shop's buttons sit 280 canvas units up, 340 apart).
-constexpr const char* kSpeedButton = "0.185 0.255";
-constexpr const char* kMoneyButton = "0.500 0.255";
+// bottom-left (the shop hangs at three quarters' scale under the hint, its buttons 340 canvas units
+// apart).
+constexpr const char* kSpeedButton = "0.264 0.541";
+constexpr const char* kMoneyButton = "0.500 0.541";
 
 class ShopRunTest : public GameRunTest {
   protected:

@@ -35,6 +35,7 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
         m->_lerper = std::move(lerper);
         m->_value = std::move(toValue);
         m->direct_ = nullptr;
+        m->laneKind_ = 0;
         return m;
     }
     // The same from small stateless-to-call callables (lambdas capturing a pointer or nothing,
@@ -48,6 +49,7 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
         ::new (static_cast<void*>(m->directSetter_)) S(setter);
         ::new (static_cast<void*>(m->directLerper_)) L(lerper);
         m->direct_ = &Direct<S, L>;
+        m->laneKind_ = LaneKind<S, L>();
         return m;
     }
 
@@ -63,14 +65,31 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
             _setter(_lerper(_fromValue, _toValue, p));
     }
     void CopyValuesTo(ValueModule& to) const override {
-        to._getter = _getter;
-        to._setter = _setter;
-        to._lerper = _lerper;
+        // An empty delegate (the pool's defaults) is cleared, not copied: a released module
+        // is reset at the cost of three tests.
+        auto copy = [](const auto& from, auto& into) {
+            if (from)
+                into = from;
+            else
+                into = nullptr;
+        };
+        copy(_getter, to._getter);
+        copy(_setter, to._setter);
+        copy(_lerper, to._lerper);
         to._value = _value;
         // The direct copies are of the same callables as the delegates just copied.
         to.direct_ = direct_;
+        to.laneKind_ = laneKind_;
         std::memcpy(to.directSetter_, directSetter_, sizeof directSetter_);
         std::memcpy(to.directLerper_, directLerper_, sizeof directLerper_);
+    }
+
+    uint32_t LaneForm(TweenLane::Payload& payload) const override {
+        if (!direct_ || !laneKind_) return 0;
+        std::memcpy(payload.bytes, &_fromValue, sizeof(T));
+        std::memcpy(payload.bytes + sizeof(T), &_toValue, sizeof(T));
+        std::memcpy(payload.bytes + kLaneSetterAt, directSetter_, kDirectBytes);
+        return laneKind_;
     }
 
     const T& fromValue() const { return _fromValue; }
@@ -90,6 +109,34 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
         setter(lerper(m._fromValue, m._toValue, p));
     }
 
+    // In a lane entry: the start and end values, then the setter's bytes. A lerper with state
+    // does not fit; a stateless one is made anew (an empty callable has nothing to copy).
+    static constexpr size_t kLaneSetterAt = 8;
+    template <class S, class L>
+    static uint32_t LaneKind() {
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) * 2 <= kLaneSetterAt &&
+                      kLaneSetterAt + kDirectBytes <= TweenLane::kPayloadBytes &&
+                      std::is_empty_v<L> && std::is_default_constructible_v<L>) {
+            static const uint32_t kind = TweenLane::RegisterKind(&LaneBatch<S, L>);
+            return kind;
+        } else {
+            return 0;
+        }
+    }
+    template <class S, class L>
+    static TweenLane::RunEnd LaneBatch(TweenLane& lane, int from, uint32_t code,
+                                       TweenLane::RunContext& ctx) {
+        return TweenLane::RunOf(
+            lane, from, code, ctx, [](const TweenLane::Payload& p, float progress) {
+                T a, b;
+                std::memcpy(&a, p.bytes, sizeof(T));
+                std::memcpy(&b, p.bytes + sizeof(T), sizeof(T));
+                const S& setter =
+                    *std::launder(reinterpret_cast<const S*>(p.bytes + kLaneSetterAt));
+                setter(L{}(a, b, progress));
+            });
+    }
+
     // What every update reads, next to the base's fields; the delegates and the authored end
     // value after them.
     T _fromValue{};
@@ -101,6 +148,7 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
     ValueSetter _setter;
     ValueGetter _getter;
     T _value{};
+    uint32_t laneKind_ = 0;  // the lane kind of the direct form, or 0
 };
 
 }  // namespace brindle::tweening

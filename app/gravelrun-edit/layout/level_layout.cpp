@@ -106,6 +106,44 @@ bool ReadLevelDescription(const nlohmann::json& j, LevelDescription& d, std::str
         ok = ok && Take(*obstacles, kind.countKey, d.obstacleCounts[KindIndex(kind.kind)], error);
     if (!ok) return false;
     d.overrides = j.contains("overrides") ? j["overrides"] : nlohmann::json::object();
+    d.roadForks.clear();
+    if (j.contains("forks")) {
+        if (!j["forks"].is_array()) {
+            error = "\"forks\" is a list";
+            return false;
+        }
+        for (const nlohmann::json& f : j["forks"]) {
+            ForkDescription fork;
+            ok = f.is_object() && Take(f, "at", fork.at, error) &&
+                 Take(f, "length", fork.length, error) && Take(f, "divider", fork.divider, error) &&
+                 Take(f, "dividerWidth", fork.dividerWidth, error) &&
+                 Take(f, "dividerHeight", fork.dividerHeight, error) &&
+                 Take(f, "fastSide", fork.fastSide, error) && Take(f, "pads", fork.pads, error) &&
+                 Take(f, "padStart", fork.padStart, error) &&
+                 Take(f, "padGap", fork.padGap, error) &&
+                 Take(f, "padThrow", fork.padThrow, error) && Take(f, "rocks", fork.rocks, error) &&
+                 Take(f, "rocksFrom", fork.rocksFrom, error) &&
+                 Take(f, "rockGap", fork.rockGap, error) &&
+                 Take(f, "rockOffset", fork.rockOffset, error);
+            if (!ok) {
+                if (error.empty()) error = "a fork is a JSON object";
+                return false;
+            }
+            const float before = d.roadForks.empty() ? d.startStraight + d.minGap
+                                                     : d.roadForks.back().at +
+                                                           d.roadForks.back().length + 2 * d.minGap;
+            const float half = d.width * 0.5f;
+            if ((fork.fastSide != -1 && fork.fastSide != 1) || fork.length <= 0 ||
+                fork.at < before || fork.at + fork.length + d.minGap > d.length - d.finishLine ||
+                std::fabs(fork.divider) + fork.dividerWidth * 0.5f + 4 > half) {
+                error =
+                    "a fork must lie in order after the start straight and before the finish, "
+                    "with a fastSide of -1 or 1 and room for both branches";
+                return false;
+            }
+            d.roadForks.push_back(fork);
+        }
+    }
     if (d.length < 200 || d.width < 8 || d.sampleStep <= 0 || d.pointSpacing <= 0 ||
         d.finishStraight < d.finishLine || d.chain < 1 || d.sightDistance <= 0) {
         error = "the track is too short or narrow, or the finish does not fit its straight";
@@ -259,14 +297,22 @@ std::vector<Placement> PlaceObstacles(const LevelDescription& d,
     };
     float needed = 0;
     for (ObstacleKind k : order) needed += gapAfter(k);
-    const float room = racingEnd - d.obstacleStart;
+    // The forks' stretches, with `minGap` either side, are theirs alone: the spread skips them.
+    float reserved = 0;
+    for (const ForkDescription& f : d.roadForks) reserved += f.length + 2 * d.minGap;
+    auto pastForks = [&](float distance, float footprint) {
+        for (const ForkDescription& f : d.roadForks)
+            if (distance + footprint >= f.at - d.minGap) distance += f.length + 2 * d.minGap;
+        return distance;
+    };
+    const float room = racingEnd - d.obstacleStart - reserved;
     const float slack = order.empty() ? 0 : std::max(0.0f, room - needed) / order.size();
     const float squeeze = needed > room && needed > 0 ? room / needed : 1.0f;
     const float reach = d.width * 0.5f - d.edgeMargin;
     float at = d.obstacleStart;
     for (ObstacleKind k : order) {
         const float jitter = static_cast<float>(rng.Range(0, slack));
-        Placement p{k, at + jitter, 0};
+        Placement p{k, pastForks(at + jitter, span(k)), 0};
         // A solid one hidden behind a crest moves on until a rider can see it coming.
         if (KindInfo(k).blocksLanes)
             for (float nudge = 0; nudge < d.minGap && !InSight(d, centre, p.distance);
@@ -327,14 +373,96 @@ void PlaceRiders(const LevelDescription& d, LevelLayout& out, LayoutRandom& rng)
         const float s =
             spreadStart + (spreadEnd - spreadStart) * t + static_cast<float>(rng.Range(-10, 10));
         const float wish = static_cast<float>(rng.Range(-halfWidth * 0.5, halfWidth * 0.5));
-        // Never on top of a rock or a wall.
-        out.bots.push_back({s, FreeLateral(d, out.obstacles, s, 6, wish)});
+        // Never on top of a rock or a wall, nor on a fork's divider.
+        auto place = [&](float at) {
+            if (const ForkDescription* f = ForkAt(d, at, 6)) {
+                float from = 0, to = 0;
+                BranchRange(d, *f, wish < f->divider ? -1 : 1, d.laneClearance, from, to);
+                return FreeLateralIn(d, out.obstacles, at, 6, wish, from, to);
+            }
+            return FreeLateral(d, out.obstacles, at, 6, wish);
+        };
+        Spot bot{s, place(s)};
+        // Nor on a trampoline's pad, which would throw it up for as long as it waits there: it
+        // waits just past the pad instead.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Placement& p : out.obstacles)
+                if (p.kind == ObstacleKind::Trampoline &&
+                    std::fabs(p.distance - bot.distance) < 5 &&
+                    std::fabs(p.lateral - bot.lateral) <
+                        d.halfWidth(ObstacleKind::Trampoline) + 1) {
+                    bot.distance = p.distance + 6;
+                    bot.lateral = place(bot.distance);
+                    moved = true;
+                }
+        }
+        out.bots.push_back(bot);
+    }
+}
+
+const ForkDescription* ForkAt(const LevelDescription& d, float distance, float margin) {
+    for (const ForkDescription& f : d.roadForks)
+        if (f.Covers(distance, margin)) return &f;
+    return nullptr;
+}
+
+void BranchRange(const LevelDescription& d, const ForkDescription& f, int side, float clearance,
+                 float& from, float& to) {
+    const float half = d.width * 0.5f;
+    from = side < 0 ? -half + clearance : f.BranchInner(1) + clearance;
+    to = side < 0 ? f.BranchInner(-1) - clearance : half - clearance;
+    // A branch narrower than the lane: its middle.
+    if (from > to) from = to = (from + to) * 0.5f;
+}
+
+namespace {
+
+float BranchMiddle(const LevelDescription& d, const ForkDescription& f, int side) {
+    float from = 0, to = 0;
+    BranchRange(d, f, side, 0, from, to);
+    return (from + to) * 0.5f;
+}
+
+}  // namespace
+
+void PlaceForks(const LevelDescription& d, std::vector<Placement>& obstacles, LayoutRandom& rng) {
+    for (size_t k = 0; k < d.roadForks.size(); ++k) {
+        const ForkDescription& f = d.roadForks[k];
+        const int fork = static_cast<int>(k);
+        const float middle = BranchMiddle(d, f, f.fastSide);
+        // The pads throw riders down the middle of the fast branch...
+        for (int i = 0; i < f.pads; ++i) {
+            Placement pad{ObstacleKind::Trampoline,
+                          f.at + f.padStart + f.padGap * static_cast<float>(i), middle};
+            pad.fork = fork;
+            obstacles.push_back(pad);
+        }
+        // ...to land among rocks, to one side of the line and then the other, each clear of the
+        // divider and the rail.
+        float from = 0, to = 0;
+        BranchRange(d, f, f.fastSide, d.halfWidth(ObstacleKind::Rock) + 0.3f, from, to);
+        float side = rng.Int(0, 1) == 0 ? -1.0f : 1.0f;
+        float at = f.at + f.rocksFrom;
+        for (int i = 0; i < f.rocks && at < f.at + f.length - 5; ++i) {
+            const float off = f.rockOffset + static_cast<float>(rng.Range(0, 0.5));
+            Placement rock{ObstacleKind::Rock, at, std::clamp(middle + side * off, from, to)};
+            rock.fork = fork;
+            obstacles.push_back(rock);
+            side = -side;
+            at += f.rockGap + static_cast<float>(rng.Range(0, f.rockGap * 0.5));
+        }
     }
 }
 
 float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obstacles,
                   float distance, float window, float preferred) {
     const float reach = std::max(0.0f, d.width * 0.5f - d.laneClearance);
+    return FreeLateralIn(d, obstacles, distance, window, preferred, -reach, reach);
+}
+
+float FreeLateralIn(const LevelDescription& d, const std::vector<Placement>& obstacles,
+                    float distance, float window, float preferred, float from, float to) {
     struct Block {
         float from, to;
     };
@@ -346,9 +474,10 @@ float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obsta
         }
     // On a 10 cm grid across the reachable width: the spot least inside any block, then the one
     // nearest the wish.
-    float best = std::clamp(preferred, -reach, reach), bestDepth = 1e9f, bestMiss = 1e9f;
-    const int steps = static_cast<int>(std::floor(reach * 10));
-    for (int i = -steps; i <= steps; ++i) {
+    float best = std::clamp(preferred, from, std::max(from, to)), bestDepth = 1e9f, bestMiss = 1e9f;
+    const int first = static_cast<int>(std::ceil(from * 10)),
+              last = static_cast<int>(std::floor(to * 10));
+    for (int i = first; i <= last; ++i) {
         const float x = static_cast<float>(i) * 0.1f;
         float depth = 0;
         for (const Block& b : blocks)
@@ -398,6 +527,12 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
         if (!near || i + 1 == count) slots.push_back({s, 8, true});
     }
     for (const Swing& w : swings) slots.push_back({w.distance, w.window, false});
+    // Each branch of a fork has its own points from just after the divider's nose to just before
+    // its tail, so that no lane cuts across it.
+    for (const ForkDescription& f : d.roadForks) {
+        slots.push_back({f.at + 2, 3, false});
+        slots.push_back({f.at + f.length - 2, 3, false});
+    }
     std::sort(slots.begin(), slots.end(),
               [](const Slot& a, const Slot& b) { return a.distance < b.distance; });
 
@@ -407,7 +542,8 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
     const float branch = d.laneBias + d.forkOffset;
     auto forkable = [&](int i) {
         const Slot& slot = slots[static_cast<size_t>(i)];
-        return i + 1 < n && slot.regular &&
+        return i + 1 < n && slot.regular && !ForkAt(d, slot.distance, d.pointSpacing) &&
+               !ForkAt(d, slots[static_cast<size_t>(i) + 1].distance, d.pointSpacing) &&
                FreeLateral(d, obstacles, slot.distance, slot.window, -branch) == -branch &&
                FreeLateral(d, obstacles, slot.distance, slot.window, branch) == branch;
     };
@@ -420,13 +556,28 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
     }
     std::vector<WayPoint> points;
     std::vector<std::vector<int>> groups;
+    std::vector<const ForkDescription*> inFork;  // by group: the real fork it lies in
     for (int i = 0; i < n; ++i) {
         const Slot& slot = slots[static_cast<size_t>(i)];
         const int first = static_cast<int>(points.size());
         const bool last = i + 1 == n;
         // A fork splits the lane to either side of the middle, both off the racing line.
         const bool fork = std::find(forkAt.begin(), forkAt.end(), i) != forkAt.end();
-        if (fork) {
+        const ForkDescription* real = ForkAt(d, slot.distance);
+        inFork.push_back(real);
+        if (real) {
+            // One point in each branch, round that branch's own obstacles.
+            for (int side : {-1, 1}) {
+                float from = 0, to = 0;
+                BranchRange(d, *real, side, d.laneClearance, from, to);
+                points.push_back({slot.distance,
+                                  FreeLateralIn(d, obstacles, slot.distance, slot.window,
+                                                (from + to) * 0.5f, from, to),
+                                  {},
+                                  false});
+            }
+            groups.push_back({first, first + 1});
+        } else if (fork) {
             points.push_back({slot.distance, -branch, {}, false});
             points.push_back({slot.distance, branch, {}, false});
             groups.push_back({first, first + 1});
@@ -438,14 +589,19 @@ std::vector<WayPoint> LayWayPoints(const LevelDescription& d,
             groups.push_back({first});
         }
     }
-    // Each point leads to the point(s) of the next slot.
-    for (size_t i = 0; i + 1 < groups.size(); ++i)
-        for (int from : groups[i]) points[static_cast<size_t>(from)].next = groups[i + 1];
+    // Each point leads to the point(s) of the next slot; within a fork, each branch's to its own.
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+        const bool branches = inFork[i] && inFork[i] == inFork[i + 1];
+        for (size_t b = 0; b < groups[i].size(); ++b)
+            points[static_cast<size_t>(groups[i][b])].next =
+                branches ? std::vector<int>{groups[i + 1][b]} : groups[i + 1];
+    }
     return points;
 }
 
 std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
-                                    const std::vector<Placement>& obstacles, float finishDistance) {
+                                    const std::vector<Placement>& obstacles, float finishDistance,
+                                    bool fast) {
     // A wall across half the road is passed at its nearer end, as anyone would: it holds a rider
     // that meets it rather than throwing it. Rocks stay on the line.
     struct Pass {
@@ -466,7 +622,15 @@ std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
         const float s = finishDistance * static_cast<float>(i + 1) / static_cast<float>(count);
         bool near = false;
         for (const Pass& p : passes) near |= std::fabs(p.distance - s) < 10;
+        if (!near && ForkAt(d, s, 10)) continue;
         if (!near || i + 1 == count) stops.push_back({s, 0});
+    }
+    // Down the middle of one branch of each fork, from its divider's nose to its tail.
+    for (const ForkDescription& f : d.roadForks) {
+        const float middle = BranchMiddle(d, f, fast ? f.fastSide : -f.fastSide);
+        const int steps = std::max(1, static_cast<int>(f.length / (0.5f * d.pointSpacing)));
+        for (int i = 0; i <= steps; ++i)
+            stops.push_back({f.at + f.length * static_cast<float>(i) / steps, middle});
     }
     stops.insert(stops.end(), passes.begin(), passes.end());
     std::sort(stops.begin(), stops.end(),
@@ -503,9 +667,12 @@ LevelLayout BuildLayout(const LevelDescription& d) {
     PairObstacles(d, out.obstacles, rng);
     out.finishDistance = d.length - d.finishLine;
     out.wallDistance = out.finishDistance + d.wallDistance;
+    PlaceForks(d, out.obstacles, rng);
     PlaceRiders(d, out, rng);
     out.points = LayWayPoints(d, out.obstacles, out.finishDistance);
     out.line = LayRacingLine(d, out.obstacles, out.finishDistance);
+    if (!d.roadForks.empty())
+        out.fastLine = LayRacingLine(d, out.obstacles, out.finishDistance, true);
     return out;
 }
 

@@ -28,6 +28,28 @@ class LayoutRandom {
     uint64_t state_;
 };
 
+// A stretch of road split in two by a divider (a banked ridge down the track): one branch is
+// faster (a chain of pads that throw riders forward) and riskier (rocks where they land), the
+// other slower and free. Laterals are from the centre line, right positive.
+struct ForkDescription {
+    float at = 0, length = 0;  // where the divider starts, and how long it runs
+    float divider = 0;         // the lateral of the divider's middle
+    float dividerWidth = 0, dividerHeight = 0;
+    int fastSide = 1;  // -1: the branch left of the divider is the fast one
+    int pads = 0;      // the fast branch's chain of pads
+    float padStart = 0, padGap = 0;
+    float padThrow = 0;  // the forward power of its pads
+    // Rocks laid in the fast branch from `rocksFrom` on, `rockGap` apart or more, to either side
+    // of the branch's middle in turn, their middles `rockOffset` (to half a metre more) from it.
+    int rocks = 0;
+    float rocksFrom = 0, rockGap = 0, rockOffset = 0;
+    // The edge of the divider that faces the branch on `side` (-1 left, 1 right).
+    float BranchInner(int side) const { return divider + side * dividerWidth * 0.5f; }
+    bool Covers(float distance, float margin = 0) const {
+        return distance >= at - margin && distance <= at + length + margin;
+    }
+};
+
 // What a level description holds (assets/levels/<name>.json); every number comes from the file.
 struct LevelDescription {
     std::string name;
@@ -78,6 +100,7 @@ struct LevelDescription {
     nlohmann::json decorations;  // placement generators' settings
     nlohmann::json overrides;    // template object name -> component type -> fields
     std::string sky;
+    std::vector<ForkDescription> roadForks;  // the optional "forks", in order down the track
     bool winter() const { return theme == "winter"; }
     int count(ObstacleKind kind) const { return obstacleCounts[KindIndex(kind)]; }
     float halfWidth(ObstacleKind kind) const { return halfWidths[KindIndex(kind)]; }
@@ -104,6 +127,7 @@ struct Placement {
     float distance;
     float lateral;
     bool onLine = false;  // on the racing line by design
+    int fork = -1;        // the fork whose fast branch it belongs to
 };
 
 struct WayPoint {
@@ -120,6 +144,9 @@ struct LevelLayout {
     Spot player;
     std::vector<WayPoint> points;  // the bots' lanes
     std::vector<WayPoint> line;    // the racing line: down the middle, round walls only
+    // The racing line again, through the fast branch of every fork where `line` takes the safe
+    // one; empty when the level has no fork.
+    std::vector<WayPoint> fastLine;
     float finishDistance = 0, wallDistance = 0;
 
     // Position and axes at a distance along the track (clamped to it).
@@ -165,9 +192,21 @@ float FreeLateral(const LevelDescription& d, const std::vector<Placement>& obsta
 // Half the width of an obstacle template across the track: its widest drawn part (a `_size` of a
 // component, from the root's side) in its "objects".
 float TemplateHalfWidth(const nlohmann::json& objects);
+// FreeLateral within [from, to] across the track (a fork's branch).
+float FreeLateralIn(const LevelDescription& d, const std::vector<Placement>& obstacles,
+                    float distance, float window, float preferred, float from, float to);
 // The racing line: a chain of points down the middle to the finish line, one every
-// `pointSpacing`, that goes round nothing but the walls (passed at their nearer end).
+// `pointSpacing`, that goes round nothing but the walls (passed at their nearer end); through
+// each fork it runs down the middle of one branch (the fast one when `fast`).
 std::vector<WayPoint> LayRacingLine(const LevelDescription& d,
-                                    const std::vector<Placement>& obstacles, float finishDistance);
+                                    const std::vector<Placement>& obstacles, float finishDistance,
+                                    bool fast = false);
+// Each fork's pads and rocks, in its fast branch.
+void PlaceForks(const LevelDescription& d, std::vector<Placement>& obstacles, LayoutRandom& rng);
+// The reachable lateral range of a fork's branch for a lane of half width `clearance`.
+void BranchRange(const LevelDescription& d, const ForkDescription& f, int side, float clearance,
+                 float& from, float& to);
+// The fork covering `distance` (within `margin` of its ends), or null.
+const ForkDescription* ForkAt(const LevelDescription& d, float distance, float margin = 0);
 
 }  // namespace gravelrun::edit

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddl
         std::map<ObstacleKind, int> placed;
         int onLine = 0;
         for (const Placement& p : L.obstacles) {
+            // A fork's own are checked with the forks.
+            if (p.fork >= 0) continue;
             ++placed[p.kind];
             onLine += p.onLine;
         }
@@ -119,7 +122,7 @@ TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddl
             EXPECT_GE(p.distance, &p == &L.obstacles.front() ? d.startStraight : d.obstacleStart);
             EXPECT_LT(p.distance, L.finishDistance);
             EXPECT_LE(std::fabs(p.lateral), reach + 1e-4f);
-            if (KindInfo(p.kind).keepsToMiddle) {
+            if (KindInfo(p.kind).keepsToMiddle && p.fork < 0) {
                 EXPECT_LE(std::fabs(p.lateral), 0.5f * reach + 1e-4f);
             }
         }
@@ -138,7 +141,7 @@ TEST(LevelLayoutTest, ObstaclesKeepTheirCountsChainsAndSidesAndPairsOpenTheMiddl
             for (size_t i = 0; i + 1 < L.obstacles.size(); ++i) {
                 const Placement &a = L.obstacles[i], &b = L.obstacles[i + 1];
                 if (a.kind == ObstacleKind::Trampoline && b.kind == ObstacleKind::Trampoline &&
-                    std::fabs(b.distance - a.distance - d.chainGap) < 1e-3f &&
+                    a.fork < 0 && std::fabs(b.distance - a.distance - d.chainGap) < 1e-3f &&
                     a.lateral == b.lateral)
                     ++chained;
             }
@@ -197,7 +200,7 @@ TEST(LevelLayoutTest, BotLanesGoRoundEverySolidObstacleAndTheRacingLineRoundWall
                     EXPECT_GE(std::fabs(L.line[i].lateral - o.lateral), d.halfWidth(o.kind) + 1)
                         << "the line runs into the wall at " << o.distance;
                 }
-            if (!atWall) {
+            if (!atWall && !ForkAt(d, L.line[i].distance)) {
                 EXPECT_EQ(L.line[i].lateral, 0);
             }
             EXPECT_EQ(L.line[i].finish, i + 1 == L.line.size());
@@ -276,8 +279,10 @@ TEST(LevelLayoutTest, WayPointsForkAndJoinAndEndInOneFinishPoint) {
                 ASSERT_LT(static_cast<size_t>(n), points.size());
                 EXPECT_GT(points[static_cast<size_t>(n)].distance, p.distance);
             }
-            // A fork: two points at the same distance, either side, joining at the next slot.
-            if (i + 1 < points.size() && points[i + 1].distance == p.distance) {
+            // A fork of the lanes: two points at the same distance, either side, joining at the
+            // next slot. (The road's own forks have theirs, checked below.)
+            if (i + 1 < points.size() && points[i + 1].distance == p.distance &&
+                !ForkAt(d, p.distance)) {
                 ++branches;
                 EXPECT_FLOAT_EQ(p.lateral, -(d.laneBias + d.forkOffset));
                 EXPECT_FLOAT_EQ(points[i + 1].lateral, d.laneBias + d.forkOffset);
@@ -287,6 +292,177 @@ TEST(LevelLayoutTest, WayPointsForkAndJoinAndEndInOneFinishPoint) {
         }
         EXPECT_EQ(finishes, 1);
         EXPECT_LE(branches, d.forks);
+    }
+}
+
+// The levels with forks, and level 7 on other seeds.
+std::vector<LevelDescription> ForkedDescriptions() {
+    std::vector<LevelDescription> out;
+    for (const char* name : {"level7", "level10", "level12"}) out.push_back(Read(LevelJson(name)));
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Json j = LevelJson("level7");
+        j["seed"] = seed;
+        out.push_back(Read(j));
+    }
+    return out;
+}
+
+// Whether a lane of half width `half` fits at some lateral in [from, to] beside the obstacles
+// within `window` of `distance`.
+bool Passable(const LevelDescription& d, const std::vector<Placement>& obstacles, float distance,
+              float window, float from, float to, float half) {
+    for (float x = from + half; x <= to - half; x += 0.05f) {
+        bool free = true;
+        for (const Placement& o : obstacles)
+            free &= !KindInfo(o.kind).blocksLanes || std::fabs(o.distance - distance) > window ||
+                    std::fabs(x - o.lateral) >= d.halfWidth(o.kind) + half;
+        if (free) return true;
+    }
+    return false;
+}
+
+TEST(LevelLayoutTest, AForkSplitsTheRoadIntoTwoBranchesThatTheLanesAndLinesKeepTo) {
+    for (const LevelDescription& d : ForkedDescriptions()) {
+        SCOPED_TRACE(d.name + " seed " + std::to_string(d.seed));
+        ASSERT_FALSE(d.roadForks.empty());
+        const LevelLayout L = BuildLayout(d);
+        const float half = d.width * 0.5f;
+        for (size_t k = 0; k < d.roadForks.size(); ++k) {
+            const ForkDescription& f = d.roadForks[k];
+            SCOPED_TRACE("fork " + std::to_string(k));
+            // The stretch holds the fork's own pads and rocks and nothing else, each wholly in the
+            // fast branch, clear of the divider, the rails and one another.
+            int pads = 0, rocks = 0;
+            std::vector<const Placement*> own;
+            for (const Placement& o : L.obstacles) {
+                if (o.fork != static_cast<int>(k)) {
+                    EXPECT_FALSE(f.Covers(o.distance, 5))
+                        << "an obstacle of the level at " << o.distance << " inside the fork";
+                    continue;
+                }
+                own.push_back(&o);
+                pads += o.kind == ObstacleKind::Trampoline;
+                rocks += o.kind == ObstacleKind::Rock;
+                EXPECT_TRUE(f.Covers(o.distance));
+                const float w = o.kind == ObstacleKind::Rock ? d.halfWidth(o.kind) : 2.4f;
+                const float inner = f.BranchInner(f.fastSide);
+                EXPECT_GE(f.fastSide * (o.lateral - inner), w)
+                    << "on the divider at " << o.distance;
+                EXPECT_LE(std::fabs(o.lateral) + w, half) << "in the rail at " << o.distance;
+            }
+            EXPECT_EQ(pads, f.pads);
+            EXPECT_GT(rocks, 0);
+            EXPECT_LE(rocks, f.rocks);
+            for (const Placement* a : own)
+                for (const Placement* b : own)
+                    if (a < b) {
+                        EXPECT_GE(std::fabs(a->distance - b->distance), 5)
+                            << "overlap at " << a->distance << " and " << b->distance;
+                    }
+            // Both branches passable: a rider's width (and a margin) free beside every rock.
+            float from = 0, to = 0;
+            for (int side : {-1, 1}) {
+                BranchRange(d, f, side, 0, from, to);
+                for (float s = f.at; s <= f.at + f.length; s += 1)
+                    EXPECT_TRUE(Passable(d, L.obstacles, s, 1.5f, from, to, 0.8f))
+                        << "branch " << side << " shut at " << s;
+            }
+            // The lanes: at every slot in the fork one point in each branch, each leading on to
+            // the point of its own branch, clear of the branch's rocks where it has room; the
+            // point before the nose leads into both.
+            std::vector<int> left, right;
+            for (size_t i = 0; i < L.points.size(); ++i) {
+                const WayPoint& p = L.points[i];
+                if (!f.Covers(p.distance)) continue;
+                const int side = p.lateral < f.divider ? -1 : 1;
+                (side < 0 ? left : right).push_back(static_cast<int>(i));
+                EXPECT_GE(side * (p.lateral - f.BranchInner(side)), d.laneClearance - 1e-3f)
+                    << "a lane scrapes the divider at " << p.distance;
+                for (const Placement* o : own)
+                    if (o->kind == ObstacleKind::Rock && std::fabs(o->distance - p.distance) < 3 &&
+                        side == f.fastSide) {
+                        BranchRange(d, f, side, d.laneClearance, from, to);
+                        if (Passable(d, L.obstacles, p.distance, 3, from - d.laneClearance,
+                                     to + d.laneClearance, d.laneClearance)) {
+                            EXPECT_GE(std::fabs(p.lateral - o->lateral),
+                                      d.halfWidth(o->kind) + d.laneClearance - 1e-3f)
+                                << "a lane runs into the rock at " << o->distance;
+                        }
+                    }
+            }
+            ASSERT_GE(left.size(), 2u);
+            ASSERT_EQ(left.size(), right.size());
+            for (const std::vector<int>* branch : {&left, &right})
+                for (size_t i = 0; i + 1 < branch->size(); ++i)
+                    EXPECT_EQ(L.points[static_cast<size_t>((*branch)[i])].next,
+                              std::vector<int>{(*branch)[i + 1]});
+            int into = 0;
+            for (const WayPoint& p : L.points)
+                into += p.next == std::vector<int>{left.front(), right.front()};
+            EXPECT_EQ(into, 1) << "one point leads into both branches";
+            EXPECT_EQ(L.points[static_cast<size_t>(left.back())].next,
+                      L.points[static_cast<size_t>(right.back())].next)
+                << "the branches join again";
+        }
+        // The two racing lines: the same outside the forks, each down the middle of its own
+        // branch inside them, the fast one over every pad.
+        ASSERT_EQ(L.line.size(), L.fastLine.size());
+        for (size_t i = 0; i < L.line.size(); ++i) {
+            const WayPoint &safe = L.line[i], &fast = L.fastLine[i];
+            EXPECT_EQ(safe.distance, fast.distance);
+            const ForkDescription* f = ForkAt(d, safe.distance);
+            if (!f) {
+                EXPECT_EQ(safe.lateral, fast.lateral);
+                continue;
+            }
+            float from = 0, to = 0;
+            BranchRange(d, *f, f->fastSide, 0, from, to);
+            EXPECT_FLOAT_EQ(fast.lateral, (from + to) * 0.5f);
+            BranchRange(d, *f, -f->fastSide, 0, from, to);
+            EXPECT_FLOAT_EQ(safe.lateral, (from + to) * 0.5f);
+        }
+        for (const Placement& o : L.obstacles)
+            if (o.fork >= 0 && o.kind == ObstacleKind::Trampoline) {
+                float from = 0, to = 0;
+                BranchRange(d, d.roadForks[static_cast<size_t>(o.fork)], o.lateral < 0 ? -1 : 1, 0,
+                            from, to);
+                EXPECT_FLOAT_EQ(o.lateral, (from + to) * 0.5f);
+            }
+        // The bots spread down the track stand in a branch, never on a divider.
+        for (const Spot& b : L.bots)
+            for (const ForkDescription& f : d.roadForks)
+                if (f.Covers(b.distance)) {
+                    EXPECT_GE(std::fabs(b.lateral - f.divider), f.dividerWidth * 0.5f + 1);
+                }
+    }
+}
+
+TEST(LevelLayoutTest, AForkOutOfOrderOrWithoutASideIsRefused) {
+    const Json good = LevelJson("level7");
+    ASSERT_TRUE(good.contains("forks"));
+    LevelDescription d;
+    std::string error;
+    ASSERT_TRUE(ReadLevelDescription(good, d, error)) << error;
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"no side", [](Json& j) { j["forks"][0]["fastSide"] = 0; }},
+        {"a key missing", [](Json& j) { j["forks"][0].erase("padThrow"); }},
+        {"in the start straight", [](Json& j) { j["forks"][0]["at"] = 20; }},
+        {"overlapping the one before",
+         [](Json& j) { j["forks"][1]["at"] = j["forks"][0]["at"].get<float>() + 50; }},
+        {"past the finish", [](Json& j) { j["forks"][1]["at"] = 100000; }},
+        {"no room for a branch", [](Json& j) { j["forks"][0]["divider"] = 9; }},
+        {"not a list", [](Json& j) { j["forks"] = Json::object(); }},
+    };
+    for (const Case& c : cases) {
+        Json j = good;
+        c.change(j);
+        error.clear();
+        EXPECT_FALSE(ReadLevelDescription(j, d, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
     }
 }
 

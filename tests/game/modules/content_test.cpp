@@ -220,11 +220,18 @@ TEST_F(GameContentTest, LevelsHoldARaceOfRisingDifficulty) {
         EXPECT_GE(bots, 5);
         EXPECT_LE(bots, 14);
         EXPECT_GE(bots, lastBots);
+        // A fork's pads come on top of the level's own trampolines.
+        int forkPads = 0;
+        const Json description = ReadJson("levels/" + name + ".json");
+        for (const Json& fork : description.value("forks", Json::array()))
+            forkPads += fork["pads"].get<int>();
         EXPECT_GE(length, 800);
-        EXPECT_LE(length, 1500);
+        // Up to 1600 m: the autopilot's 40 to 90 s (a level with forks is longer by their
+        // stretches, which the level's own obstacles skip).
+        EXPECT_LE(length, 1600);
         EXPECT_GE(rocks, 4);
-        EXPECT_GE(trampolines, 3);
-        EXPECT_LE(trampolines, 6);
+        EXPECT_GE(trampolines - forkPads, 3);
+        EXPECT_LE(trampolines - forkPads, 6);
         EXPECT_GE(forks, 1);
         EXPECT_GT(points, 10);
         EXPECT_GT(decorations, 20);

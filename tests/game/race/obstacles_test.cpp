@@ -175,7 +175,8 @@ TEST_F(RaceTest, WallHoldsTheRidersPushBackwardsWhileItStaysInside) {
 }
 
 // Held at a wall, the player feels it once per hit (a pulse and the wall's sound cue, which the
-// camera shakes to) and a half steer takes it off the wall's end and on past it.
+// camera shakes to), the push starts no trampoline flight of the camera, and a half steer takes
+// it off the wall's end and on past it.
 TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
     Ground();
     Haptics(true);
@@ -188,6 +189,8 @@ TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
     const ListenerToken token = RaceCues::Raised().Add([&](RaceCue cue) {
         if (cue == RaceCue::WallHit) ++thuds;
     });
+    int cameraForces = 0;
+    Member<mvvm::VoidEvent>("cameraForce")->Invoked().Add([&] { ++cameraForces; });
     MakeRider("Bot", {-8, 0.95f, 3}, false);  // a bot in a wall gives no feedback
     Rider player = MakeRider("Player", {0, 0.95f, 0}, true);
     harness->Step(1);
@@ -198,6 +201,8 @@ TEST_F(RaceTest, APlayerAtAWallFeelsEachHitOnceAndSteersOffPastIt) {
     EXPECT_LT(player.position().z, 4.5f);
     EXPECT_GE(thuds, 1);
     EXPECT_EQ(Pulses(), thuds);
+    EXPECT_LT(player.movement->_trampolinePowerForward, -1);  // the wall did push
+    EXPECT_EQ(cameraForces, 0);
     player.script()->h = 0.5f;  // a second of half steer turns it 45 degrees, then straight on
     harness->Step(50);
     player.script()->h = 0;

@@ -4,6 +4,7 @@
 // place texts every display uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/input.h"
 #include "engine/input/input_module.h"
+#include "engine/input/joystick.h"
 #include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/render/texture.h"
@@ -307,6 +310,38 @@ TEST_F(InterfaceSceneTest, ThePanelButtonTakesOnePressPerShowing) {
     EXPECT_TRUE(button->IsInteractable());
     EXPECT_ANY_THROW(button->Press());
     EXPECT_EQ(haptics.pulseCount(), before + 2);
+}
+
+// A finger still held when the race ends, by a finish or a crash, leaves no joystick drawn (the
+// interface draws the enabled, held ones) and no steering under the panel.
+TEST_F(InterfaceSceneTest, TheRaceEndLetsGoOfAHeldJoystick) {
+    engine::Input::Reset();
+    const engine::ListenerToken input = engine::AttachInput(rt());
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished);
+        LevelLoaded();
+        auto* joystick =
+            engine::SceneObject::Create("Joystick")->AddComponent<engine::FloatingJoystick>();
+        engine::InputInjector::PointerDown({640, 100});
+        harness->Step(1);
+        engine::InputInjector::PointerMove({700, 100});
+        harness->Step(1);
+        ASSERT_TRUE(joystick->isActive());
+        ASSERT_GT(joystick->Horizontal(), 0);
+        rate->SetValue(5);
+        levelEnd->Invoke(finished);
+        harness->Step(1);
+        EXPECT_TRUE(finished ? win->IsShown() : lose->IsShown());
+        EXPECT_FALSE(joystick->isActive());
+        EXPECT_EQ(joystick->Horizontal(), 0);
+        const auto& drawn = engine::FloatingJoystick::enabledJoysticks();
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), joystick), drawn.end());
+        engine::InputInjector::PointerUp({700, 100});
+        harness->Step(1);
+        engine::Object::Destroy(joystick->sceneObject());
+    }
+    rt().RemovePhaseCallback(engine::Phase::Input, input);
+    engine::Input::Reset();
 }
 
 TEST_F(InterfaceSceneTest, TheLevelStripShowsTheGroupOfTheCurrentLevelAndAlternatesItsEnds) {
