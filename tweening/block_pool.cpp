@@ -88,14 +88,16 @@ void* BlockChunks::Take() {
     return p;
 }
 
-int BlockChunks::Find(const void* p) const {
+int BlockChunks::Find(const void* p) {
     const char* at = static_cast<const char*>(p);
+    if (Holds(lastGiven_, at)) return static_cast<int>(lastGiven_);
     auto it = std::upper_bound(chunks_.begin(), chunks_.end(), at,
                                [](const char* a, const Chunk& c) { return a < c.base; });
     if (it == chunks_.begin()) return -1;
     --it;
     if (at >= it->base + size_t{it->blocks} * stride_) return -1;
-    return static_cast<int>(it - chunks_.begin());
+    lastGiven_ = static_cast<size_t>(it - chunks_.begin());
+    return static_cast<int>(lastGiven_);
 }
 
 void BlockChunks::Give(void* p) {

@@ -62,13 +62,19 @@ class BlockChunks {
     };
     void Refill();
     // The chunk holding `p`, or -1.
-    int Find(const void* p) const;
+    int Find(const void* p);
+    bool Holds(size_t chunk, const char* p) const {
+        return chunk < chunks_.size() && p >= chunks_[chunk].base &&
+               p < chunks_[chunk].base + size_t{chunks_[chunk].blocks} * stride_;
+    }
 
     size_t stride_;
     size_t offset_;
     size_t nextBlocks_ = 16;     // small first chunks (a program with few tweens stays small)
     std::vector<Chunk> chunks_;  // by address
     size_t firstWithFree_ = 0;   // no chunk before this one has a free block
+    // The chunk of the last release (objects made together end together): tried before a search.
+    size_t lastGiven_ = 0;
     ForeignBlock* foreign_ = nullptr;
 };
 
