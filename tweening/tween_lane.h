@@ -7,9 +7,9 @@
 // (the push-time update, delays and start callbacks, the end of a pass, loops, update listeners,
 // several modules, pauses and stops) goes through the tween's own update, and any change from
 // outside takes a tween out of its lane first, so the two paths behave alike.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
