@@ -5,21 +5,15 @@
 // figure "objects_during_race" is the one that must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
-#include "engine/ui/presentation.h"
-#include "game/modules/game_modules.h"
-#include "race_session.h"
+#include "headless_game.h"
 
 namespace {
 
@@ -39,31 +33,15 @@ void BM_RacesOfTheGame(benchmark::State& state) {
     const int races = static_cast<int>(state.range(0));
     std::vector<RaceFigures> figures;
     for (auto _ : state) {
-        engine::RuntimeConfig config;
-        config.assetsRoot = std::string(GRAVELRUN_SOURCE_DIR) + "/assets";
-        config.dataDir = dataDir;
-        config.headless = true;
-        engine::Runtime runtime(config);
-        gravelrun::RegisterGameModules(runtime);
-        engine::PresentationConfig pc;
-        pc.headless = true;
-        auto presentation = engine::Presentation::Create(runtime, pc);
-        engine::AudioMixer::OpenSilent();
-        if (!presentation || !runtime.Boot()) {
+        bench::HeadlessGame game(dataDir, races);
+        if (!game.booted()) {
             state.SkipWithError("the game did not boot");
             return;
         }
-        gravelrun::RaceSessionConfig sc;
-        sc.races = races;
-        sc.autopilot = true;
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        gravelrun::RaceSession session(runtime, sc, sink);
-
+        engine::Runtime& runtime = game.runtime();
+        gravelrun::RaceSession& session = game.session();
         // A level scene that has just loaded starts the count of its race.
-        bool levelLoaded = false;
-        runtime.sceneLoaded().Add([&](engine::Scene* scene, engine::LoadSceneMode) {
-            if (scene && scene->name().rfind("level", 0) == 0) levelLoaded = true;
-        });
+        bool& levelLoaded = game.levelLoaded;
         uint64_t raceStartObjects = engine::Object::createdCount();
         uint64_t raceStartAllocations = bench::AllocationCount();
         uint64_t cycleStartObjects = raceStartObjects;
@@ -85,8 +63,6 @@ void BM_RacesOfTheGame(benchmark::State& state) {
             }
             if (!session.failure().empty()) break;
         }
-        std::fclose(sink);
-        presentation.reset();
     }
     engine::Random::SetProgramSeed(std::nullopt);
     std::filesystem::remove_all(dataDir);

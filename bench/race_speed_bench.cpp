@@ -12,20 +12,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/ui/presentation.h"
-#include "game/modules/game_modules.h"
-#include "race_session.h"
+#include "headless_game.h"
 
 // Every heap allocation of the process goes through these (operator new included, which calls
 // malloc): glibc's own entry points do the work.
@@ -72,32 +65,15 @@ void BM_HeadlessRaces(benchmark::State& state) {
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         {
-            engine::RuntimeConfig config;
-            config.assetsRoot = std::string(GRAVELRUN_SOURCE_DIR) + "/assets";
-            config.dataDir = dataDir;
-            config.headless = true;
-            config.fixedFrameStep = 1.0f / 60.0f;
-            engine::Runtime runtime(config);
-            engine::Time::set_targetFrameRate(60);
-            gravelrun::RegisterGameModules(runtime);
-            engine::PresentationConfig pc;
-            pc.headless = true;
-            auto presentation = engine::Presentation::Create(runtime, pc);
-            engine::AudioMixer::OpenSilent();
-            if (!presentation || !runtime.Boot()) {
+            bench::HeadlessGame game(dataDir, races, 60);
+            if (!game.booted()) {
                 state.SkipWithError("the game did not boot");
                 return;
             }
-            gravelrun::RaceSessionConfig sc;
-            sc.races = races;
-            sc.autopilot = true;
-            std::FILE* sink = std::fopen("/dev/null", "w");
-            gravelrun::RaceSession session(runtime, sc, sink);
+            engine::Runtime& runtime = game.runtime();
+            gravelrun::RaceSession& session = game.session();
             // From the frame after a level scene has loaded to its race end.
-            bool racing = false;
-            runtime.sceneLoaded().Add([&](engine::Scene* scene, engine::LoadSceneMode) {
-                if (scene && scene->name().rfind("level", 0) == 0) racing = true;
-            });
+            bool& racing = game.levelLoaded;
             int seen = 0;
             for (int frame = 0; frame < 1000000 && !runtime.quitRequested(); ++frame) {
                 const bool timed = racing;
@@ -122,8 +98,6 @@ void BM_HeadlessRaces(benchmark::State& state) {
                 }
                 if (!session.failure().empty()) break;
             }
-            std::fclose(sink);
-            runtime.Shutdown();
         }
         wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }

@@ -113,6 +113,7 @@ void DebugPanel::OnEnable() {
     });
     const bool wasShown = shown();
     if (_baseSettings.hideAtStart && wasShown) ToggleDrawing();
+    if (console_) console_->set_live(shown());  // a panel built again may already be hidden
 }
 
 void DebugPanel::OnDestroy() {
@@ -241,6 +242,7 @@ bool DebugPanel::shown() const {
 void DebugPanel::ToggleDrawing() {
     if (VisualElement* root = document_ ? document_->rootVisualElement() : nullptr)
         StyleClasses::ToggleHidden(*root);
+    if (console_) console_->set_live(shown());
 }
 
 void DebugPanel::Update() {

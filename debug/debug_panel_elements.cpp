@@ -118,8 +118,9 @@ ConsoleElement::ConsoleElement(Logger* logger) : logger_(logger) {
     list->makeItem = [] { return std::make_unique<engine::elements::Label>(); };
     list->bindItem = [this](VisualElement* row, int i) {
         const Logger* l = logger_.get();
+        // In place: the console binds every row for each new line, and the rows keep their room.
         if (auto* label = dynamic_cast<engine::elements::Label*>(row); label && l)
-            label->set_text(l->Logs()[static_cast<size_t>(i)]);
+            label->assign_text(l->Line(i));
     };
     list_ = static_cast<engine::elements::ListView*>(HierarchyAdd(std::move(list)));
     auto clear = std::make_unique<engine::elements::Button>("Clear");
@@ -138,7 +139,19 @@ ConsoleElement::~ConsoleElement() {
 }
 
 void ConsoleElement::Refresh() {
+    if (!live_) {
+        stale_ = true;
+        return;
+    }
     if (list_) list_->RefreshItems();
+}
+
+void ConsoleElement::set_live(bool live) {
+    live_ = live;
+    if (live_ && stale_) {
+        stale_ = false;
+        Refresh();
+    }
 }
 
 void ConsoleElement::ScrollToBottom() {

@@ -91,10 +91,16 @@ class ConsoleElement : public engine::elements::VisualElement {
     explicit ConsoleElement(Logger* logger);
     ~ConsoleElement() override;
     void ScrollToBottom();
+    // Binds the rows to the logger's lines; while the console is not live it only notes that they
+    // are out of date (every new line rebinds every row, which a hidden console does not need).
     void Refresh();
+    // Live while its panel is shown; becoming live binds the rows that went out of date.
+    void set_live(bool live);
     engine::elements::ListView* list() const { return list_; }
 
   private:
+    bool live_ = true;
+    bool stale_ = false;
     // A handle: the logger may go before the document that holds this element.
     engine::Ref<Logger> logger_;
     engine::elements::ListView* list_ = nullptr;

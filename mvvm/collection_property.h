@@ -249,16 +249,17 @@ class CollectionProperty final : public CollectionProperty<void>,
 
   private:
     DataModelCollectionProperty<T>& Casted() const {
-        DataModelProperty<>* m = &MemberOrThrow();
-        if (m->id() != castFor_) {
-            cast_ = dynamic_cast<DataModelCollectionProperty<T>*>(m);
-            castFor_ = m->id();
-        }
-        if (!cast_) ThrowInvalidCast(*m, ValueTypeName<List>());
-        return *cast_;
+        if (DataModelCollectionProperty<T>* c = cast_.Cached(_property.id())) [[likely]]
+            return *c;
+        return CastNow();
     }
-    mutable DataModelCollectionProperty<T>* cast_ = nullptr;
-    mutable engine::ObjectId castFor_{};
+    DataModelCollectionProperty<T>& CastNow() const {
+        DataModelProperty<>& m = MemberOrThrow();
+        DataModelCollectionProperty<T>* c = cast_.Cast(m);
+        if (!c) ThrowInvalidCast(m, ValueTypeName<List>());
+        return *c;
+    }
+    MemberCast<DataModelCollectionProperty<T>> cast_;
 };
 
 }  // namespace brindle::mvvm

@@ -9,6 +9,7 @@
 #include "mvvm/data_model_property.h"
 #include "mvvm/errors.h"
 #include "mvvm/fields_validation.h"
+#include "mvvm/member_cast.h"
 
 namespace brindle::mvvm {
 
@@ -64,7 +65,7 @@ class Property<void> : public DataModelMemberReference, public virtual IDataMode
 };
 
 template <class T>
-class Property : public Property<void>, public virtual IDataModelProperty<T> {
+class Property final : public Property<void>, public virtual IDataModelProperty<T> {
   public:
     Property() = default;
     explicit Property(DataModelProperty<T>* member) : Property<void>(member) {}
@@ -86,16 +87,17 @@ class Property : public Property<void>, public virtual IDataModelProperty<T> {
   private:
     // The member as DataModelProperty<T>; the cast is remembered for the member it was made for.
     DataModelProperty<T>& Casted() const {
-        DataModelProperty<>* m = &MemberOrThrow();
-        if (m->id() != castFor_) {
-            cast_ = dynamic_cast<DataModelProperty<T>*>(m);
-            castFor_ = m->id();
-        }
-        if (!cast_) ThrowInvalidCast(*m, ValueTypeName<T>());
-        return *cast_;
+        if (DataModelProperty<T>* p = cast_.Cached(_property.id())) [[likely]]
+            return *p;
+        return CastNow();
     }
-    mutable DataModelProperty<T>* cast_ = nullptr;
-    mutable engine::ObjectId castFor_{};
+    DataModelProperty<T>& CastNow() const {
+        DataModelProperty<>& m = MemberOrThrow();
+        DataModelProperty<T>* p = cast_.Cast(m);
+        if (!p) ThrowInvalidCast(m, ValueTypeName<T>());
+        return *p;
+    }
+    MemberCast<DataModelProperty<T>> cast_;
 };
 
 template <class T = void>
@@ -133,7 +135,7 @@ class Event<void> : public DataModelMemberReference, public virtual IDataModelEv
 };
 
 template <class T>
-class Event : public Event<void>, public virtual IDataModelEvent<T> {
+class Event final : public Event<void>, public virtual IDataModelEvent<T> {
   public:
     using Event<void>::Invoke;
     Event() = default;
@@ -151,16 +153,17 @@ class Event : public Event<void>, public virtual IDataModelEvent<T> {
 
   private:
     DataModelEvent<T>& Casted() const {
-        DataModelEvent<>* m = &MemberOrThrow();
-        if (m->id() != castFor_) {
-            cast_ = dynamic_cast<DataModelEvent<T>*>(m);
-            castFor_ = m->id();
-        }
-        if (!cast_) ThrowInvalidCast(*m, ValueTypeName<T>());
-        return *cast_;
+        if (DataModelEvent<T>* e = cast_.Cached(_event.id())) [[likely]]
+            return *e;
+        return CastNow();
     }
-    mutable DataModelEvent<T>* cast_ = nullptr;
-    mutable engine::ObjectId castFor_{};
+    DataModelEvent<T>& CastNow() const {
+        DataModelEvent<>& m = MemberOrThrow();
+        DataModelEvent<T>* e = cast_.Cast(m);
+        if (!e) ThrowInvalidCast(m, ValueTypeName<T>());
+        return *e;
+    }
+    MemberCast<DataModelEvent<T>> cast_;
 };
 
 }  // namespace brindle::mvvm

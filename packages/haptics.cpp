@@ -1,6 +1,8 @@
 #include "packages/haptics.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -33,8 +35,11 @@ void DesktopHaptics::Play(HapticPattern pattern) {
     lastPulseTime_ = Runtime::Current() ? Time::realtimeSinceStartup() : 0;
     const Feel feel = i >= 0 && i < kHapticPatternCount ? kFeels[i] : kFeels[4];
     const bool rumbled = ControllerRumble::Pulse(feel.strength, feel.milliseconds);
-    Log::Info(std::string("haptics: pulse ") + std::to_string(total_) + " (" + feel.name +
-              (rumbled ? ", controller rumble)" : ")"));
+    // Into a buffer of its own: pulses come during races, where nothing may allocate.
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "haptics: pulse %d (%s%s", total_, feel.name,
+                                rumbled ? ", controller rumble)" : ")");
+    Log::Info(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, int{sizeof line} - 1))));
 }
 
 int DesktopHaptics::pulseCount(HapticPattern pattern) const {

@@ -78,13 +78,71 @@ ListenerKey FunctionKey(F* fn) {
     std::memcpy(key.bytes, &fn, sizeof fn);
     return key;
 }
+
+// A non-virtual member function, as the function it is underneath: its address and the adjusted
+// object to pass as its first argument. On the Itanium C++ ABI of x86-64 (GCC and Clang there) a
+// pointer to member function is {address, or 1 + table offset for a virtual one; this adjustment},
+// and a member function takes `this` as its first argument, so calling the address with the
+// adjusted object is the same call as (object->*method)(...), without the dispatch around it.
+// Virtual ones (their overrider depends on the object's class when called) and other ABIs (the
+// web build's WebAssembly one flags virtual functions elsewhere) answer false.
+struct DirectMember {
+    uintptr_t address = 0;
+    void* object = nullptr;
+};
+template <class T, class Method>
+bool ResolveDirectMember(T* object, Method method, DirectMember& out) {
+#if defined(__x86_64__) && !defined(_WIN32)
+    struct Representation {
+        uintptr_t ptr;
+        ptrdiff_t adj;
+    };
+    if constexpr (sizeof(Method) == sizeof(Representation)) {
+        Representation r;
+        std::memcpy(&r, &method, sizeof r);
+        if (r.ptr & 1) return false;
+        out.address = r.ptr;
+        out.object = reinterpret_cast<char*>(object) + r.adj;
+        return true;
+    }
+#endif
+    (void)object;
+    (void)method;
+    (void)out;
+    return false;
+}
+
+// What both kinds of list say the same way: removal by each identity, emptiness and the call
+// operator. `List` supplies Erase (one registration by its key), Count and Invoke.
+template <class List, class... Args>
+class ListenerForms {
+  public:
+    bool Remove(ListenerToken t) {
+        ListenerKey key;
+        key.token = t.value;
+        return t.value != 0 && self().Erase(key);
+    }
+    template <class T>
+    bool Remove(T* object, void (T::*method)(Args...)) {
+        return self().Erase(MemberKey(object, method));
+    }
+    bool Remove(void (*fn)(Args...)) { return self().Erase(FunctionKey(fn)); }
+    bool Empty() const { return static_cast<const List&>(*this).Count() == 0; }
+    void operator()(Args... args) const { static_cast<const List&>(*this).Invoke(args...); }
+
+  private:
+    List& self() { return static_cast<List&>(*this); }
+};
 }  // namespace detail
 
 template <class Signature, ListenerThreads Threads = ListenerThreads::One>
 class CallbackList;
 
 template <class... Args>
-class CallbackList<void(Args...), ListenerThreads::One> {
+class CallbackList<void(Args...), ListenerThreads::One>
+    : public detail::ListenerForms<CallbackList<void(Args...), ListenerThreads::One>, Args...> {
+    friend detail::ListenerForms<CallbackList, Args...>;
+
   public:
     using Function = std::function<void(Args...)>;
 
@@ -117,15 +175,24 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         Entry e{};
         const detail::ListenerKey key = detail::MemberKey(object, method);
         std::memcpy(e.storage, key.bytes, sizeof key.bytes);
-        e.invoke = [](void* s, Args... a) {
-            detail::BoundMember<T, void (T::*)(Args...)> b;
-            std::memcpy(&b, s, sizeof b);
-            (b.object->*b.method)(std::forward<Args>(a)...);
-        };
+        detail::DirectMember direct;
+        if (detail::ResolveDirectMember(object, method, direct)) {
+            // One indirect call per notification: the member function itself.
+            e.invoke = reinterpret_cast<void (*)(void*, Args...)>(direct.address);
+            e.target = direct.object;
+        } else {
+            e.target = e.storage;
+            e.invoke = [](void* s, Args... a) {
+                detail::BoundMember<T, void (T::*)(Args...)> b;
+                std::memcpy(&b, s, sizeof b);
+                (b.object->*b.method)(std::forward<Args>(a)...);
+            };
+        }
         Insert(e);
     }
     void Add(void (*fn)(Args...)) {
         Entry e{};
+        e.target = e.storage;
         const detail::ListenerKey key = detail::FunctionKey(fn);
         std::memcpy(e.storage, key.bytes, sizeof key.bytes);
         e.invoke = [](void* s, Args... a) {
@@ -135,17 +202,6 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         };
         Insert(e);
     }
-
-    bool Remove(ListenerToken t) {
-        detail::ListenerKey key;
-        key.token = t.value;
-        return t.value != 0 && Erase(key);
-    }
-    template <class T>
-    bool Remove(T* object, void (T::*method)(Args...)) {
-        return Erase(detail::MemberKey(object, method));
-    }
-    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
 
     void Clear() {
         Block* b = block_;
@@ -161,20 +217,21 @@ class CallbackList<void(Args...), ListenerThreads::One> {
             if (n->entry.removedAt == 0) Mark(b, n->entry);
     }
     size_t Count() const { return block_ ? block_->live : 0; }
-    bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) const {
         if (!block_) return;
         Notify(args...);
     }
-    void operator()(Args... args) const { Invoke(args...); }
 
   private:
     static constexpr size_t kInline = 32;
-    // One registration. `relocate` moves the payload to `dst` and destroys it at `src` (with a null
-    // `dst`, only destroys it); null for payloads that are plain bytes.
+    // One registration, called as invoke(target, args...): `target` is the adjusted object of a
+    // member function called directly, the box of a large callable, or else `storage` itself (kept
+    // pointing there when the entry moves). `relocate` moves the payload to `dst` and destroys it
+    // at `src` (with a null `dst`, only destroys it); null for payloads that are plain bytes.
     struct Entry {
         void (*invoke)(void*, Args...) = nullptr;
+        void* target = nullptr;
         void (*relocate)(void* dst, void* src) noexcept = nullptr;
         uint64_t token = 0;
         uint32_t addedAt = 0;    // the list's version when it was added during a notification
@@ -209,6 +266,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(Entry) &&
                       std::is_nothrow_move_constructible_v<D>) {
             ::new (static_cast<void*>(e.storage)) D(std::forward<F>(fn));
+            e.target = e.storage;
             e.invoke = [](void* s, Args... a) {
                 (*std::launder(static_cast<D*>(s)))(std::forward<Args>(a)...);
             };
@@ -222,11 +280,8 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         } else {
             D* boxed = new D(std::forward<F>(fn));
             std::memcpy(e.storage, &boxed, sizeof boxed);
-            e.invoke = [](void* s, Args... a) {
-                D* p;
-                std::memcpy(&p, s, sizeof p);
-                (*p)(std::forward<Args>(a)...);
-            };
+            e.target = boxed;
+            e.invoke = [](void* s, Args... a) { (*static_cast<D*>(s))(std::forward<Args>(a)...); };
             e.relocate = [](void* dst, void* src) noexcept {
                 if (dst) {
                     std::memcpy(dst, src, sizeof(D*));
@@ -240,6 +295,7 @@ class CallbackList<void(Args...), ListenerThreads::One> {
     }
     static void Relocate(Entry& dst, Entry& src) noexcept {
         dst.invoke = src.invoke;
+        dst.target = src.target == src.storage ? dst.storage : src.target;
         dst.relocate = src.relocate;
         dst.token = src.token;
         dst.addedAt = src.addedAt;
@@ -432,14 +488,11 @@ class CallbackList<void(Args...), ListenerThreads::One> {
         }
     }
 
-    struct NotificationEnd {
-        const CallbackList* list;
-        Block* block;
-        ~NotificationEnd() {
-            if (--block->depth == 0 && block->flags != 0) [[unlikely]]
-                Finish(list, block);
-        }
-    };
+    // Ends a notification, also one a listener threw out of.
+    static void EndNotification(const CallbackList* list, Block* b) noexcept {
+        if (--b->depth == 0 && b->flags != 0) [[unlikely]]
+            Finish(list, b);
+    }
     [[gnu::noinline]] static void Finish(const CallbackList* list, Block* block) noexcept {
         if (block->flags & kOrphaned)
             FreeBlock(block);
@@ -449,27 +502,41 @@ class CallbackList<void(Args...), ListenerThreads::One> {
 
     void Notify(Args... args) const {
         Block* b = block_;
-        const uint32_t start = b->version;
-        const bool marked = b->flags & kDirty;
-        ++b->depth;
-        NotificationEnd end{this, b};
-        Entry* e = b->entries();
-        Entry* const last = e + b->size;
-        if (!marked) [[likely]] {
-            // Nothing was removed before this notification began: whatever is marked during it
-            // was marked after, and is still called.
-            for (; e != last; ++e) e->invoke(e->storage, args...);
+        if (b->flags & kDirty) [[unlikely]] {
+            NotifyMarked(b, args...);
             return;
         }
-        for (; e != last; ++e)
-            if (e->removedAt == 0 || e->removedAt > start) e->invoke(e->storage, args...);
-        if (b->pending) NotifyPending(b, start, args...);
+        // Nothing was removed before this notification began: whatever is marked during it was
+        // marked after, and is still called. (A handler rather than a guard object: the guard
+        // made the compiler keep its fields on the stack for every notification.)
+        ++b->depth;
+        try {
+            for (Entry *e = b->entries(), *last = e + b->size; e != last; ++e)
+                e->invoke(e->target, args...);
+        } catch (...) {
+            EndNotification(this, b);
+            throw;
+        }
+        EndNotification(this, b);
+    }
+    [[gnu::noinline]] void NotifyMarked(Block* b, Args... args) const {
+        const uint32_t start = b->version;
+        ++b->depth;
+        try {
+            for (Entry *e = b->entries(), *last = e + b->size; e != last; ++e)
+                if (e->removedAt == 0 || e->removedAt > start) e->invoke(e->target, args...);
+            if (b->pending) NotifyPending(b, start, args...);
+        } catch (...) {
+            EndNotification(this, b);
+            throw;
+        }
+        EndNotification(this, b);
     }
     [[gnu::noinline]] static void NotifyPending(Block* b, uint32_t start, Args... args) {
         for (Node* n = b->pending; n; n = n->next) {
             Entry& e = n->entry;
             if (e.addedAt > start) break;  // added after this notification began, as all after it
-            if (e.removedAt == 0 || e.removedAt > start) e.invoke(e.storage, args...);
+            if (e.removedAt == 0 || e.removedAt > start) e.invoke(e.target, args...);
         }
     }
 
@@ -477,7 +544,10 @@ class CallbackList<void(Args...), ListenerThreads::One> {
 };
 
 template <class... Args>
-class CallbackList<void(Args...), ListenerThreads::Any> {
+class CallbackList<void(Args...), ListenerThreads::Any>
+    : public detail::ListenerForms<CallbackList<void(Args...), ListenerThreads::Any>, Args...> {
+    friend detail::ListenerForms<CallbackList, Args...>;
+
   public:
     using Function = std::function<void(Args...)>;
 
@@ -501,30 +571,17 @@ class CallbackList<void(Args...), ListenerThreads::Any> {
     }
     void Add(void (*fn)(Args...)) { Insert(Entry{detail::FunctionKey(fn), fn}); }
 
-    bool Remove(ListenerToken t) {
-        detail::ListenerKey key;
-        key.token = t.value;
-        return t.value != 0 && Erase(key);
-    }
-    template <class T>
-    bool Remove(T* object, void (T::*method)(Args...)) {
-        return Erase(detail::MemberKey(object, method));
-    }
-    bool Remove(void (*fn)(Args...)) { return Erase(detail::FunctionKey(fn)); }
-
     void Clear() { list_.store(nullptr); }
     size_t Count() const {
         auto l = list_.load(std::memory_order_acquire);
         return l ? l->size() : 0;
     }
-    bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) const {
         const std::shared_ptr<const List> snapshot = list_.load(std::memory_order_acquire);
         if (!snapshot) return;
         for (const Entry& e : *snapshot) e.fn(args...);
     }
-    void operator()(Args... args) const { Invoke(args...); }
 
   private:
     struct Entry {

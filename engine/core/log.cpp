@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "engine/core/object.h"
 
@@ -18,6 +20,22 @@ struct LogState {
 LogState& State() {
     static LogState s;
     return s;
+}
+
+// The strings a message is handed to listeners in, for the thread that logged first (the main
+// thread, which logs while it boots): kept from message to message, one pair per nesting level (a
+// listener may log), so that a message allocates nothing once they have room for it. Other
+// threads, and deeper nesting, use strings of their own. Never destroyed: static destructors log.
+struct MessageBuffers {
+    static constexpr int kLevels = 4;
+    std::thread::id owner = std::this_thread::get_id();
+    int depth = 0;
+    std::string text[kLevels];
+    std::string stack[kLevels];
+};
+MessageBuffers& Buffers() {
+    static MessageBuffers* b = new MessageBuffers;
+    return *b;
 }
 
 int Importance(LogType t) {
@@ -60,9 +78,22 @@ Log::MessageList& Log::MessageReceived() {
 }
 
 void Log::Write(LogType type, std::string_view message, const Object* context) {
-    std::string text(message);
-    std::string stack;
-    if (context) stack = "context: " + context->name();
+    MessageBuffers& buffers = Buffers();
+    const bool owned =
+        buffers.owner == std::this_thread::get_id() && buffers.depth < MessageBuffers::kLevels;
+    std::string ownText, ownStack;
+    std::string& text = owned ? buffers.text[buffers.depth] : ownText;
+    std::string& stack = owned ? buffers.stack[buffers.depth] : ownStack;
+    text.assign(message);
+    stack.clear();
+    if (context) stack.append("context: ").append(context->name());
+    struct Level {
+        MessageBuffers* buffers;
+        ~Level() {
+            if (buffers) --buffers->depth;
+        }
+    } level{owned ? &buffers : nullptr};
+    if (owned) ++buffers.depth;
     {
         LogState& s = State();
         std::lock_guard lock(s.mutex);

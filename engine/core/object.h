@@ -48,6 +48,9 @@ class Object {
     static bool IsAlive(const Object* obj) { return obj && !obj->destroyRequested_; }
 
     static Object* Resolve(ObjectId id);
+    // For an id that has resolved before (slots are never taken away, so its index is in range):
+    // whether it still names its object.
+    static bool StillResolves(ObjectId id);
     // Engine objects made since the program started (for measuring what a stretch of play makes).
     static uint64_t createdCount();
 
@@ -78,6 +81,10 @@ inline Object* Object::Resolve(ObjectId id) {
     if (id.index >= detail::g_objectSlotCount) return nullptr;
     const detail::ObjectSlot& s = detail::g_objectSlots[id.index];
     return s.generation == id.generation ? s.object : nullptr;
+}
+
+inline bool Object::StillResolves(ObjectId id) {
+    return detail::g_objectSlots[id.index].generation == id.generation;
 }
 
 // An object reached through a reference that refers to nothing (never set, or its object is

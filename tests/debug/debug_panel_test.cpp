@@ -50,9 +50,16 @@ TEST_F(DebugPanelTest, TheGamesCommandsFillTheMainTabAndTheConsoleTabFollows) {
     ASSERT_EQ(level->contentContainer()->childCount(), 2);
     EXPECT_EQ(static_cast<Button*>(level->contentContainer()->ElementAt(1))->text(), "Next Level");
 
-    // Hidden at start; shown, its buttons work by the pointer.
+    // Hidden at start, its console's rows wait (each line would rebind them all); shown, the rows
+    // are bound and its buttons work by the pointer.
+    auto* console = tabs[1]->content()->Q<ConsoleElement>();
+    ASSERT_NE(console, nullptr);
+    const int rowsWhileHidden = console->list()->rowCount();
+    engine::Log::Info("while hidden");
+    EXPECT_EQ(console->list()->rowCount(), rowsWhileHidden);
     EXPECT_FALSE(panel->shown());
     panel->ToggleDrawing();
+    EXPECT_EQ(console->list()->rowCount(), logger->CurrentLogsCount());
     Click(get);
     EXPECT_EQ(money, 1);
 
@@ -61,8 +68,6 @@ TEST_F(DebugPanelTest, TheGamesCommandsFillTheMainTabAndTheConsoleTabFollows) {
     Click(tabs[1]);
     EXPECT_TRUE(tabs[1]->selected());
     EXPECT_FALSE(tabs[0]->selected());
-    auto* console = tabs[1]->content()->Q<ConsoleElement>();
-    ASSERT_NE(console, nullptr);
     EXPECT_GE(console->list()->rowCount(), 1);
     Click(console->Q<Button>("ClearButton"));
     EXPECT_EQ(logger->CurrentLogsCount(), 0);

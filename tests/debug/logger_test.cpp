@@ -24,9 +24,9 @@ TEST_F(LoggerTest, KeepsTheNewestHundredLinesInTheExactFormat) {
     for (int i = 0; i < 101; ++i) engine::Log::Info("message " + std::to_string(i));
     ASSERT_EQ(l->CurrentLogsCount(), 100);
     EXPECT_EQ(updates, 101);
-    EXPECT_NE(l->Logs().front().find("\"message 1\""), std::string::npos);
-    EXPECT_NE(l->Logs().back().find("\"message 100\""), std::string::npos);
-    const std::string& last = l->Logs().back();
+    EXPECT_NE(l->Line(0).find("\"message 1\""), std::string::npos);
+    EXPECT_NE(l->Line(l->CurrentLogsCount() - 1).find("\"message 100\""), std::string::npos);
+    const std::string& last = l->Line(l->CurrentLogsCount() - 1);
     EXPECT_TRUE(std::regex_search(
         last, std::regex(R"(^<color=white>\[[0-9]{2}:[0-9]{2}:[0-9]{2} I\] "message 100"\n)")))
         << last;
@@ -51,6 +51,21 @@ TEST_F(LoggerTest, KeepsTheNewestHundredLinesInTheExactFormat) {
     EXPECT_EQ(updates, 103);
 }
 
+// The ring's order holds across its wrap and across a change of the bound, which keeps the newest.
+TEST_F(LoggerTest, ANewBoundKeepsTheNewestLinesInOrder) {
+    Logger* l = MakeLogger();
+    l->_maxLogsCount = 4;
+    for (int i = 0; i < 6; ++i) engine::Log::Info("m" + std::to_string(i));
+    l->_maxLogsCount = 3;
+    engine::Log::Info("m6");
+    l->_maxLogsCount = 5;
+    engine::Log::Info("m7");
+    ASSERT_EQ(l->CurrentLogsCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(l->Line(i).find("\"m" + std::to_string(i + 4) + "\""), std::string::npos)
+            << l->Line(i);
+}
+
 TEST_F(LoggerTest, TheFilterKeepsOnlyTheChosenKinds) {
     Logger* l = MakeLogger();
     l->_captureLogsFromCategory = Logger::LogTypeFilter::Error;
@@ -58,7 +73,7 @@ TEST_F(LoggerTest, TheFilterKeepsOnlyTheChosenKinds) {
     engine::Log::Warning("warning");
     engine::Log::Error("error");
     ASSERT_EQ(l->CurrentLogsCount(), 1);
-    EXPECT_NE(l->Logs()[0].find("\"error\""), std::string::npos);
+    EXPECT_NE(l->Line(0).find("\"error\""), std::string::npos);
     // Disabled, it hears nothing.
     l->set_enabled(false);
     engine::Log::Error("later");
@@ -77,8 +92,8 @@ TEST_F(LoggerTest, AListenerThatLogsDoesNotRecurseAndItsLinesComeAfter) {
     engine::Log::Info("first");
     EXPECT_EQ(maxDepth, 1);
     ASSERT_EQ(l->CurrentLogsCount(), 3);
-    EXPECT_NE(l->Logs()[0].find("\"first\""), std::string::npos);
-    EXPECT_NE(l->Logs()[2].find("\"from listener\""), std::string::npos);
+    EXPECT_NE(l->Line(0).find("\"first\""), std::string::npos);
+    EXPECT_NE(l->Line(2).find("\"from listener\""), std::string::npos);
 }
 
 TEST_F(LoggerTest, LinesFromAnotherThreadWaitForTheMainThread) {
@@ -93,7 +108,7 @@ TEST_F(LoggerTest, LinesFromAnotherThreadWaitForTheMainThread) {
     EXPECT_EQ(l->CurrentLogsCount(), 0);
     runtime->Frame();
     ASSERT_EQ(l->CurrentLogsCount(), 1);
-    EXPECT_NE(l->Logs()[0].find("\"from worker\""), std::string::npos);
+    EXPECT_NE(l->Line(0).find("\"from worker\""), std::string::npos);
     EXPECT_EQ(updatesOffThread, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/elements/visual_element.h"
@@ -17,6 +18,8 @@ class TextElement : public VisualElement {
     explicit TextElement(std::string text = {}) : text_(std::move(text)) {}
     const std::string& text() const { return text_; }
     void set_text(std::string t) { text_ = std::move(t); }
+    // Replaces the text in place, keeping its storage: no allocation for a text that fits.
+    void assign_text(std::string_view t) { text_.assign(t); }
     Vector2 MeasureContent(float availableWidth) const override;
     void Draw() const override;
 

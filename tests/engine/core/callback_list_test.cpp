@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -157,6 +158,55 @@ TYPED_TEST(CallbackListRules, ListDestroyedByItsOwnListenerFinishesTheNotificati
     list->Invoke(0);
     EXPECT_EQ(calls, (Calls{"a", "b 1"}));
     EXPECT_EQ(held.use_count(), 1);  // the captured copy went with the list
+}
+
+// Member functions reach the right object and overrider: one of a base that is not the first, a
+// virtual one registered through its base (the overrider runs), and one taking a class by value.
+struct First {
+    int64_t padding = 7;
+    virtual ~First() = default;
+};
+struct Second {
+    Calls* calls = nullptr;
+    void OnSecond(int v) { calls->push_back("second " + std::to_string(v)); }
+    virtual void OnVirtual(int v) { calls->push_back("base " + std::to_string(v)); }
+    void OnText(std::string text) { calls->push_back(text); }
+};
+struct Both : First, Second {
+    void OnVirtual(int v) override { calls->push_back("override " + std::to_string(v)); }
+};
+
+TYPED_TEST(CallbackListRules, MemberFunctionsReachTheirObjectAndOverrider) {
+    Calls calls;
+    Both both;
+    both.calls = &calls;
+    TypeParam list;
+    list.Add(static_cast<Second*>(&both), &Second::OnSecond);
+    list.Add(static_cast<Second*>(&both), &Second::OnVirtual);
+    list.Invoke(1);
+    EXPECT_EQ(calls, (Calls{"second 1", "override 1"}));
+    EXPECT_TRUE(list.Remove(static_cast<Second*>(&both), &Second::OnSecond));
+    EXPECT_FALSE(list.Remove(static_cast<Second*>(&both), &Second::OnSecond));
+
+    engine::CallbackList<void(std::string)> texts;
+    texts.Add(static_cast<Second*>(&both), &Second::OnText);
+    texts.Invoke(std::string(40, 'x'));  // longer than a short string
+    EXPECT_EQ(calls.back(), std::string(40, 'x'));
+}
+
+// A member of a second base registered on the derived object: the member pointer carries the
+// adjustment to that base. (The default kind only: GCC's UBSan vptr check takes the call the other
+// kind's wrapper makes through such a pointer for one on the wrong type.)
+TEST(CallbackListTest, AMemberOfASecondBaseGetsItsOwnPartOfTheObject) {
+    Calls calls;
+    Both both;
+    both.calls = &calls;
+    engine::CallbackList<void(int)> list;
+    list.Add<Both>(&both, &Both::OnSecond);
+    list.Invoke(2);
+    EXPECT_EQ(calls, (Calls{"second 2"}));
+    EXPECT_TRUE(list.Remove<Both>(&both, &Both::OnSecond));
+    EXPECT_TRUE(list.Empty());
 }
 
 // Callables of every size keep their state in the list and are destroyed with their registration.
