@@ -265,10 +265,12 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
         }
         // The walk waits on memory, not on arithmetic: the tween a few entries ahead, and then
         // its first module, are fetched before their update.
+        // Laned ones are left alone: the lane reads none of that (and reading a laned tween's
+        // hint would wait on memory its update never touches).
         constexpr int kAhead = 8;
-        if (local >= 2 * kAhead)
+        if (local >= 2 * kAhead && !TweenLane::Laned(lane_.code(local - 2 * kAhead)))
             if (ITween* ahead = lane_.tween(local - 2 * kAhead)) PrefetchTween(ahead);
-        if (local >= kAhead)
+        if (local >= kAhead && !TweenLane::Laned(lane_.code(local - kAhead)))
             if (ITween* ahead = lane_.tween(local - kAhead)) PrefetchHinted(ahead);
         UpdateOne(local, scaledDelta, unscaledDelta);
         --local;

@@ -160,18 +160,16 @@ class TweenLane {
         done_ = 0;
     }
     void FetchEnds() {
-        constexpr size_t kAheadEnds = 4;
+        constexpr size_t kAheadEnds = 6;
         const size_t upTo = std::min(ending_.size(), ++done_ + kAheadEnds);
         for (; fetched_ < upTo; ++fetched_) {
             // Written out: the optimiser takes a loop of nothing but prefetches for code without
             // effects and deletes it.
             const Ending& e = ending_[fetched_];
-            __builtin_prefetch(e.tween - 64);  // the shared-ownership counts ahead of it
-            __builtin_prefetch(e.tween);
+            __builtin_prefetch(e.tween);  // with the shared-ownership counts ahead of it
             __builtin_prefetch(e.tween + 64);
             __builtin_prefetch(e.tween + 128);
             __builtin_prefetch(e.tween + 192);
-            __builtin_prefetch(e.tween + 256);
             __builtin_prefetch(e.module);
             __builtin_prefetch(e.module + 64);
             __builtin_prefetch(e.module + 128);
