@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Names the racing-frame allocations that bench_race_speed_bench recorded with
+GRAVELRUN_ALLOC_TRACE=<file>: groups them by the innermost frames of the project's own code and
+prints, per group, the frames that allocated and the allocations.
+
+    GRAVELRUN_ALLOC_TRACE=/tmp/t build/bin/bench_race_speed_bench && bench/alloc_trace.py /tmp/t [depth]
+"""
+import bisect
+import collections
+import subprocess
+import sys
+
+path = sys.argv[1]
+depth = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+stacks, maps, in_maps = [], [], False
+for line in open(path):
+    if line == "maps\n":
+        in_maps = True
+    elif in_maps:
+        parts = line.split()
+        if len(parts) >= 6 and parts[5].startswith("/"):
+            lo, hi = (int(x, 16) for x in parts[0].split("-"))
+            maps.append((lo, hi, int(parts[2], 16), parts[5]))
+    else:
+        parts = line.split()
+        stacks.append((int(parts[0], 16), [int(x, 16) for x in parts[1:]]))
+maps.sort()
+starts = [m[0] for m in maps]
+# Each module's base: the lowest mapping of that file.
+base = {}
+for lo, hi, off, name in maps:
+    base.setdefault(name, lo - off)
+
+
+def locate(addr):
+    i = bisect.bisect_right(starts, addr) - 1
+    if i < 0 or addr >= maps[i][1]:
+        return None, addr
+    name = maps[i][3]
+    return name, addr - base[name] - 1  # a return address: the call is just before it
+
+
+wanted = collections.defaultdict(set)
+for _, frames in stacks:
+    for a in frames:
+        name, off = locate(a)
+        if name:
+            wanted[name].add(off)
+names = {}
+for module, offs in wanted.items():
+    offs = sorted(offs)
+    out = subprocess.run(["addr2line", "-f", "-C", "-i", "-e", module] + [hex(o) for o in offs],
+                         capture_output=True, text=True).stdout
+    # -i prints inlined frames too; ask one at a time would be slow, so keep the first function.
+    out = subprocess.run(["addr2line", "-f", "-C", "-e", module] + [hex(o) for o in offs],
+                         capture_output=True, text=True).stdout.splitlines()
+    for i, o in enumerate(offs):
+        fn = out[2 * i] if 2 * i < len(out) else "??"
+        names[(module, o)] = fn if fn != "??" else module.rsplit("/", 1)[-1] + "+" + hex(o)
+
+SKIP = ("std::", "operator new", "__gnu_cxx", "malloc", "calloc", "realloc", "btAlignedAlloc",
+        "void std::", "btAlignedObjectArray", "__libc")
+
+
+def own(frames):
+    out = []
+    for a in frames:
+        name, off = locate(a)
+        fn = names.get((name, off), "?") if name else "?"
+        if any(fn.startswith(s) for s in SKIP):
+            continue
+        out.append(fn.split("(")[0][:90])
+        if len(out) == depth:
+            break
+    return " < ".join(out)
+
+
+groups = collections.defaultdict(lambda: [set(), 0])
+for frame, frames in stacks:
+    g = groups[own(frames)]
+    g[0].add(frame)
+    g[1] += 1
+for key, (frames, count) in sorted(groups.items(), key=lambda kv: -len(kv[1][0])):
+    print(f"{len(frames):5d} frames {count:6d} allocs  {key}")
