@@ -51,8 +51,15 @@ float FloatingJoystick::radiusPixels() const {
 
 Vector2 FloatingJoystick::drawCentre() const {
     if (_drawPoint.x < 0 || _drawPoint.y < 0) return centre_;
-    return _drawPoint *
-           Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    // The draw point is a share of the screen, the radius a share of its short side, so on a wide
+    // screen a point near the edge would cut the ring off: keep the whole ring on the screen.
+    const Vector2 size(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const Vector2 wanted = _drawPoint * size;
+    const float r = radiusPixels();
+    const auto keep = [r](float v, float extent) {
+        return extent > 2 * r ? std::clamp(v, r, extent - r) : extent / 2;
+    };
+    return {keep(wanted.x, size.x), keep(wanted.y, size.y)};
 }
 
 Vector2 FloatingJoystick::handlePosition() const {

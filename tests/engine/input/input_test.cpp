@@ -120,6 +120,13 @@ TEST_F(InputTest, FloatingJoystickAppearsWhereThePressWentDown) {
     // A draw point moves only the drawing: the axes still come from the drag.
     j->_drawPoint = {0.5f, 0.1f};
     EXPECT_EQ(j->drawCentre(), Vector2(0.5f, 0.1f) * Screen::size());
+    // On a wide screen the same point would cut the ring's bottom off: the whole ring stays on.
+    Screen::SetSize(1280, 720);
+    j->_radius = 0.12f;
+    EXPECT_NEAR(j->drawCentre().x, 640, 1e-3);
+    EXPECT_NEAR(j->drawCentre().y, j->radiusPixels(), 1e-3);
+    EXPECT_GT(j->drawCentre().y, 72);
+    Screen::SetSize(1000, 2000);
     EXPECT_NEAR(j->Horizontal(), 0.6f, 1e-5);
     InputInjector::PointerUp({460, 480});
     runtime->Frame();
