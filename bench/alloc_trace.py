@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Names the racing-frame allocations that bench_race_speed_bench recorded with
 GRAVELRUN_ALLOC_TRACE=<file>: groups them by the innermost frames of the project's own code and
-prints, per group, the frames that allocated and the allocations.
+prints, per group, the frames that allocated and the allocations; with `kinds` in place of a
+depth, per kind of event (the first pattern of KINDS that a stack's functions match).
 
-    GRAVELRUN_ALLOC_TRACE=/tmp/t build/bin/bench_race_speed_bench && bench/alloc_trace.py /tmp/t [depth]
+    GRAVELRUN_ALLOC_TRACE=/tmp/t build/bin/bench_race_speed_bench
+    bench/alloc_trace.py /tmp/t [depth | kinds]
 """
 import bisect
 import collections
@@ -11,7 +13,8 @@ import subprocess
 import sys
 
 path = sys.argv[1]
-depth = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+by_kind = len(sys.argv) > 2 and sys.argv[2] == "kinds"
+depth = 48 if by_kind else int(sys.argv[2]) if len(sys.argv) > 2 else 3
 stacks, maps, in_maps = [], [], False
 for line in open(path):
     if line == "maps\n":
@@ -49,9 +52,6 @@ for _, frames in stacks:
 names = {}
 for module, offs in wanted.items():
     offs = sorted(offs)
-    out = subprocess.run(["addr2line", "-f", "-C", "-i", "-e", module] + [hex(o) for o in offs],
-                         capture_output=True, text=True).stdout
-    # -i prints inlined frames too; ask one at a time would be slow, so keep the first function.
     out = subprocess.run(["addr2line", "-f", "-C", "-e", module] + [hex(o) for o in offs],
                          capture_output=True, text=True).stdout.splitlines()
     for i, o in enumerate(offs):
@@ -75,9 +75,34 @@ def own(frames):
     return " < ".join(out)
 
 
+# Kinds of racing-frame events, by a function their stacks pass through (first match wins).
+KINDS = [
+    ("race end", ("SaveSystem", "DataModel::GetState", "CompleteLevel", "BlackScreenAnim",
+                  "ShopBase", "RaceModuleFinish", "WinPanel", "LosePanel")),
+    ("crash", ("Ragdoll",)),
+    ("rider removal", ("RemoveLater", "MarkTreeDestroyed", "DeliverExitsOf")),
+    ("bot waking", ("EnemyMovement::FixedUpdate", "EnemyMovement::Start", "TextureRandomizer")),
+    ("finish blocks", ("FinishBlock", "Finish::")),
+    ("a rate shown", ("Rate",)),
+    ("first use of a sound", ("AudioClip", "AudioController")),
+    ("tweens played", ("Tweens::", "Tweener", "Sequence::", "tweening::")),
+    ("first starts", ("RunStarts",)),
+    ("controller moves", ("CapsuleNeighbourhood", "CharacterController")),
+    ("physics step", ("stepSimulation", "PhysicsWorldImpl::Step", "btDbvtBroadphase")),
+]
+
+
+def kind(frames):
+    chain = own(frames)
+    for name, patterns in KINDS:
+        if any(p in chain for p in patterns):
+            return name
+    return "other: " + " < ".join(chain.split(" < ")[:3])
+
+
 groups = collections.defaultdict(lambda: [set(), 0])
 for frame, frames in stacks:
-    g = groups[own(frames)]
+    g = groups[kind(frames) if by_kind else own(frames)]
     g[0].add(frame)
     g[1] += 1
 for key, (frames, count) in sorted(groups.items(), key=lambda kv: -len(kv[1][0])):
