@@ -88,6 +88,12 @@ KINDS = [
     ("tweens played", ("Tweens::", "Tweener", "Sequence::", "tweening::")),
     ("first starts", ("RunStarts",)),
     ("controller moves", ("CapsuleNeighbourhood", "CharacterController")),
+    # A ragdoll's parts change layer when a crash throws them: they join the world again.
+    ("crash: ragdoll parts join again", ("PhysicsWorldImpl::AddLink",)),
+    # Bullet's own storage that no reservation reaches: its tree nodes (one kept free), moved
+    # between its two trees as proxies settle or move, and its islands' arrays.
+    ("physics step: broadphase tree nodes", ("btDbvt::insert",)),
+    ("physics step: island arrays", ("btSimulationIslandManager", "InplaceSolverIslandCallback")),
     ("physics step", ("stepSimulation", "PhysicsWorldImpl::Step", "btDbvtBroadphase")),
 ]
 

@@ -87,9 +87,10 @@ SceneCounts CountPhysics(Scene& scene) {
 
 void ReservingPairCache::Reserve(int pairs) {
     // The table's hash is sized only as pairs are added, so the room is made by adding that many
-    // pairs of stand-in proxies (no filter asked) and removing them again, while no real pair is
-    // in the table (on a level's load, before its scene's objects join the world).
-    if (pairs <= getOverlappingPairArray().capacity() || getNumOverlappingPairs() != 0) return;
+    // pairs of stand-in proxies (no filter asked) after the real ones and removing them again,
+    // newest first: each removal takes the array's last entry, so the real pairs keep their
+    // places.
+    if (pairs <= getOverlappingPairArray().capacity()) return;
     btOverlapFilterCallback* filter = getOverlapFilterCallback();
     setOverlapFilterCallback(nullptr);
     std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
@@ -219,6 +220,10 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
         impl_->RemoveLink(l);
         impl_->AddLink(l, obj);
     }
+}
+
+void PhysicsWorld::ReserveFor(Scene& scene) {
+    impl_->Reserve(CountPhysics(scene));
 }
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& s) {

@@ -346,10 +346,11 @@ TEST_F(PhysicsTest, JointBreaksUnderAForceAboveItsThreshold) {
     EXPECT_LT(o->transform()->position().y, -0.5f);
 }
 
-// Positions of a mixed scene after a fixed number of frames, bit for bit.
-std::vector<float> RunScene() {
+// Positions of a mixed scene after a fixed number of frames, bit for bit. `reserved` makes room
+// for many times what the scene needs before it runs and again while its pairs are in the table.
+std::vector<float> RunScene(bool reserved = false) {
     Runtime rt(StepConfig());
-    rt.CreateScene("det");
+    Scene* scene = rt.CreateScene("det");
     SceneObject* ground = SceneObject::Create("Ground");
     ground->transform()->set_position(Vector3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>()->set_size(Vector3(40, 1, 40));
@@ -361,7 +362,22 @@ std::vector<float> RunScene() {
         o->transform()->set_position(Vector3(-3.0f + 3.0f * i, 1.1f, -5));
         riders.push_back(o->AddComponent<CharacterController>());
     }
+    PhysicsSettings roomy;
+    roomy.reservedPairsPerCollider = 16;
+    roomy.reservedContactsPerPair = 4;
+    roomy.reservedReportedPairsPerCollider = 4;
+    roomy.reservedMoveObjects = 64;
+    roomy.reservedMoveTriangles = 1024;
+    if (reserved) {
+        PhysicsWorld::Get()->ApplySettings(roomy);
+        PhysicsWorld::Get()->ReserveFor(*scene);
+    }
     for (int f = 0; f < 150; ++f) {
+        if (reserved && f == 60) {
+            roomy.reservedPairsPerCollider = 64;
+            PhysicsWorld::Get()->ApplySettings(roomy);
+            PhysicsWorld::Get()->ReserveFor(*scene);
+        }
         for (size_t i = 0; i < riders.size(); ++i)
             riders[i]->Move(Vector3(std::sin(f * 0.1f + i) * 0.05f, -0.1f, 0.08f));
         rt.Frame();
@@ -385,6 +401,10 @@ TEST(PhysicsDeterminism, SameSceneGivesTheSamePositionsBitForBit) {
     const std::vector<float> b = RunScene();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    // Reserved storage changes capacities only: pairs and manifolds keep their order.
+    const std::vector<float> c = RunScene(true);
+    ASSERT_EQ(a.size(), c.size());
+    EXPECT_EQ(std::memcmp(a.data(), c.data(), a.size() * sizeof(float)), 0);
     Log::SetStderrEnabled(true);
 }
 
