@@ -100,7 +100,7 @@ struct ReservingWorld final : btDiscreteDynamicsWorld {
     void Reserve(int objects, int bodies, int constraints);
 };
 
-// What a level's scene holds, counted when it loads (sleeping objects included).
+// What a world running a level's scene holds, counted when the scene loads.
 struct SceneCounts {
     int colliders = 0;
     int bodies = 0;
@@ -108,7 +108,8 @@ struct SceneCounts {
 };
 
 class Scene;
-SceneCounts CountPhysics(Scene& scene);
+// What `scene` holds (sleeping objects included) and what the world holds from other scenes.
+SceneCounts CountPhysics(const PhysicsWorldImpl& world, Scene& scene);
 
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(Runtime* rt);
@@ -136,6 +137,10 @@ struct PhysicsWorldImpl {
     double lastTotal = 0;
 
     std::vector<PairState> previous, current, departed;
+    // The exits being delivered, one list per nesting level (an exit's callback may remove
+    // another collider), kept from removal to removal.
+    std::vector<std::vector<PairState>> exitLists;
+    size_t exitDepth = 0;
     std::vector<PairEvent> events;
 
     bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }

@@ -58,7 +58,7 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : impl_(std::make_unique<PhysicsWor
         impl_->phaseToken = runtime->AddPhaseCallback(
             Phase::PhysicsStep, [impl] { impl->Step(impl->runtime->time().fixedDeltaTime); });
         impl_->sceneLoadedToken = runtime->sceneLoaded().Add([impl](Scene* scene, LoadSceneMode) {
-            if (scene) impl->Reserve(CountPhysics(*scene));
+            if (scene) impl->Reserve(CountPhysics(*impl, *scene));
         });
     }
 }
@@ -72,8 +72,18 @@ PhysicsWorld::~PhysicsWorld() {
 // ---------------------------------------------------------------------------------------------
 // Reservation: what a loaded scene will need while it runs.
 
-SceneCounts CountPhysics(Scene& scene) {
+SceneCounts CountPhysics(const PhysicsWorldImpl& world, Scene& scene) {
     SceneCounts counts;
+    // What the world holds from other scenes (the persistent one's objects) stays in it.
+    const auto elsewhere = [&scene](const auto& components) {
+        int n = 0;
+        for (const auto* c : components)
+            if (c->sceneObject() && c->sceneObject()->scene() != &scene) ++n;
+        return n;
+    };
+    counts.colliders = elsewhere(world.colliders);
+    counts.bodies = elsewhere(world.bodies);
+    counts.joints = elsewhere(world.joints);
     for (const auto& root : scene.roots())
         root->ForEachInTree([&counts](SceneObject* o) {
             for (const auto& c : o->components()) {
@@ -130,10 +140,9 @@ void PhysicsWorldImpl::Reserve(const SceneCounts& counts) {
     const auto scaled = [](int count, float factor) {
         return static_cast<int>(std::ceil(static_cast<float>(count) * factor));
     };
-    // What the world already holds (the persistent scene's objects) stays in it.
-    const int colliderCount = counts.colliders + static_cast<int>(this->colliders.size());
-    const int bodyCount = counts.bodies + static_cast<int>(this->bodies.size());
-    const int jointCount = counts.joints + static_cast<int>(this->joints.size());
+    const int colliderCount = counts.colliders;
+    const int bodyCount = counts.bodies;
+    const int jointCount = counts.joints;
     const int pairs = scaled(colliderCount, pairsPerCollider);
     const int contacts = scaled(pairs, contactsPerPair);
     // A joint solves at most six rows (three linear, three angular).
@@ -223,7 +232,7 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 }
 
 void PhysicsWorld::ReserveFor(Scene& scene) {
-    impl_->Reserve(CountPhysics(scene));
+    impl_->Reserve(CountPhysics(*impl_, scene));
 }
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& s) {
@@ -920,9 +929,18 @@ void PhysicsWorldImpl::DeliverExitsOf(Collider* c) {
     }
     previous.resize(w);
     if (departed.empty()) return;
-    // Copy: a callback may make other colliders leave, which reuses `departed`.
-    const std::vector<PairState> exits = departed;
-    for (const PairState& p : exits) {
+    // Copied to this nesting level's list: a callback may make other colliders leave, which
+    // reuses `departed` (and may add a level, moving the lists, so they are read by index).
+    const size_t depth = exitDepth;
+    if (exitLists.size() <= depth) exitLists.emplace_back();
+    exitLists[depth].assign(departed.begin(), departed.end());
+    ++exitDepth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{exitDepth};
+    for (size_t i = 0; i < exitLists[depth].size(); ++i) {
+        const PairState p = exitLists[depth][i];
         Collider* other = p.a == c ? p.b : p.a;
         const ObjectId otherId = p.a == c ? p.idB : p.idA;
         if (!StillThere(other, otherId)) continue;
