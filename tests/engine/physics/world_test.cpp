@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/asset_database.h"
 #include "engine/physics/physics_ext.h"
@@ -75,6 +77,39 @@ TEST_F(PhysicsTest, LeavingAVolumeByDeactivationOrDestructionGivesTheExit) {
         Object::Destroy(volume);
         Frames(1);
     }
+}
+
+// An exit's callback that makes another collider leave: the nested exits are delivered in full,
+// and then the rest of the first collider's.
+struct DeactivateOnExit : EventRecorder {
+    Collider* trigger = nullptr;
+    SceneObject* victim = nullptr;
+    std::vector<Collider*> exited;
+    void OnTriggerExit(Collider* c) override {
+        EventRecorder::OnTriggerExit(c);
+        exited.push_back(c);
+        if (c == trigger && victim) std::exchange(victim, nullptr)->SetActive(false);
+    }
+};
+
+TEST_F(PhysicsTest, AnExitThatRemovesAnotherColliderGivesEveryExitOnce) {
+    SceneObject* first = Box("First", {0, 0, 0}, {6, 6, 6}, 0, true);
+    SceneObject* second = Box("Second", {0, 0, 0}, {6, 6, 6}, 0, true);
+    auto* onFirst = first->AddComponent<DeactivateOnExit>();
+    auto* onSecond = second->AddComponent<DeactivateOnExit>();
+    CharacterController* a = Controller("A", {-1, 0, 0});
+    CharacterController* b = Controller("B", {1, 0, 0});
+    onFirst->trigger = a;
+    onFirst->victim = b->sceneObject();
+    Frames(3);
+    ASSERT_EQ(onFirst->triggerEnter, 2);
+    ASSERT_EQ(onSecond->triggerEnter, 2);
+    a->sceneObject()->SetActive(false);
+    EXPECT_EQ(onFirst->exited, (std::vector<Collider*>{a, b}));
+    EXPECT_EQ(onSecond->exited, (std::vector<Collider*>{b, a}));
+    Frames(3);
+    EXPECT_EQ(onFirst->triggerExit, 2);
+    EXPECT_EQ(onSecond->triggerExit, 2);
 }
 
 TEST_F(PhysicsTest, DynamicBodyFallsLandsAndReportsCollisions) {
