@@ -60,6 +60,8 @@ void BlockChunks::Refill() {
                          [](const char* base, const Chunk& c) { return base < c.base; });
     const size_t index = static_cast<size_t>(at - chunks_.begin());
     chunks_.insert(at, std::move(chunk));
+    if (chunks_.size() >= kChunksForWindows && windowChunks_.empty())
+        windowChunks_.assign(2 * kWindows, UINT32_MAX);
     firstWithFree_ = std::min(firstWithFree_, index);
 }
 
@@ -88,14 +90,25 @@ void* BlockChunks::Take() {
     return p;
 }
 
-int BlockChunks::Find(const void* p) const {
+int BlockChunks::Find(const void* p) {
     const char* at = static_cast<const char*>(p);
+    uint32_t* window = nullptr;
+    if (!windowChunks_.empty()) {
+        window = &windowChunks_[2 * ((reinterpret_cast<uintptr_t>(at) >> kWindowBits) % kWindows)];
+        if (Holds(window[0], at)) return static_cast<int>(window[0]);
+        if (Holds(window[1], at)) return static_cast<int>(window[1]);
+    }
     auto it = std::upper_bound(chunks_.begin(), chunks_.end(), at,
                                [](const char* a, const Chunk& c) { return a < c.base; });
     if (it == chunks_.begin()) return -1;
     --it;
     if (at >= it->base + size_t{it->blocks} * stride_) return -1;
-    return static_cast<int>(it - chunks_.begin());
+    const auto index = static_cast<uint32_t>(it - chunks_.begin());
+    if (window) {
+        window[1] = window[0];
+        window[0] = index;
+    }
+    return static_cast<int>(index);
 }
 
 void BlockChunks::Give(void* p) {

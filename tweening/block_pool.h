@@ -62,13 +62,25 @@ class BlockChunks {
     };
     void Refill();
     // The chunk holding `p`, or -1.
-    int Find(const void* p) const;
+    int Find(const void* p);
+    bool Holds(size_t chunk, const char* p) const {
+        return chunk < chunks_.size() && p >= chunks_[chunk].base &&
+               p < chunks_[chunk].base + size_t{chunks_[chunk].blocks} * stride_;
+    }
 
     size_t stride_;
     size_t offset_;
     size_t nextBlocks_ = 16;     // small first chunks (a program with few tweens stays small)
     std::vector<Chunk> chunks_;  // by address
     size_t firstWithFree_ = 0;   // no chunk before this one has a free block
+    // By 64 KiB window of addresses, the two chunks last found holding a block there (checked
+    // before use: an insertion shifts the chunks; a window holds parts of at most two chunks of a
+    // pool that size), so that a release in a pool of many chunks rarely searches. Made once the
+    // pool has a few chunks, never resized.
+    static constexpr size_t kWindowBits = 16;
+    static constexpr size_t kWindows = 1024;
+    static constexpr size_t kChunksForWindows = 8;
+    std::vector<uint32_t> windowChunks_;  // two per window
     ForeignBlock* foreign_ = nullptr;
 };
 

@@ -156,6 +156,7 @@ void TweenEngines::EngineBase::Init(int capacity) {
     lane_.Reset(capacity);
     _capacity = capacity;
     _tweens.assign(static_cast<size_t>(capacity), nullptr);
+    lane_.SetOwners(_tweens.data(), sizeof(_tweens[0]));
     _freeIndexes.clear();
     _freeIndexes.reserve(static_cast<size_t>(capacity));
     for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
@@ -217,6 +218,7 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
     // Walk from the back: a tween pushed by a callback lands after the current position and waits
     // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
     // Runs of laned tweens are updated by the lane in one loop; the others update themselves.
+    if (walking_ == 0) lane_.BeginWalk();
     ++walking_;
     WalkEnd end{this};
     int local = lane_.size() - 1;
@@ -258,14 +260,17 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
             }
             if (lane_.code(local) != code) continue;  // another run, or a tween of its own
             // The end of its pass: the tween does that itself.
+            lane_.FetchEnds();
             lane_.Leave(lane_.slot(local));
         }
         // The walk waits on memory, not on arithmetic: the tween a few entries ahead, and then
         // its first module, are fetched before their update.
+        // Laned ones are left alone: the lane reads none of that (and reading a laned tween's
+        // hint would wait on memory its update never touches).
         constexpr int kAhead = 8;
-        if (local >= 2 * kAhead)
+        if (local >= 2 * kAhead && !TweenLane::Laned(lane_.code(local - 2 * kAhead)))
             if (ITween* ahead = lane_.tween(local - 2 * kAhead)) PrefetchTween(ahead);
-        if (local >= kAhead)
+        if (local >= kAhead && !TweenLane::Laned(lane_.code(local - kAhead)))
             if (ITween* ahead = lane_.tween(local - kAhead)) PrefetchHinted(ahead);
         UpdateOne(local, scaledDelta, unscaledDelta);
         --local;

@@ -51,13 +51,21 @@ void TweenLane::Reset(int capacity) {
     times_.clear();
     durations_.clear();
     payloads_.clear();
+    hints_.clear();
     tweens_.reserve(room);
     slots_.reserve(room);
     codes_.reserve(room);
     times_.reserve(room);
     durations_.reserve(room);
     payloads_.reserve(room);
+    hints_.reserve(room);
     locals_.assign(static_cast<size_t>(capacity), -1);
+    noted_.clear();
+    ending_.clear();
+    noted_.reserve(static_cast<size_t>(capacity));
+    ending_.reserve(static_cast<size_t>(capacity));
+    fetched_ = 0;
+    done_ = 0;
 }
 
 void TweenLane::Append(ITween* tween, int slot) {
@@ -68,6 +76,7 @@ void TweenLane::Append(ITween* tween, int slot) {
     times_.push_back(0);
     durations_.push_back(0);
     payloads_.push_back(Payload{});
+    hints_.push_back(0);
 }
 
 void TweenLane::Clear(int i) {
@@ -96,6 +105,7 @@ void TweenLane::Compact() {
             std::memmove(&times_[kept], &times_[i], len * sizeof(times_[0]));
             std::memmove(&durations_[kept], &durations_[i], len * sizeof(durations_[0]));
             std::memmove(&payloads_[kept], &payloads_[i], len * sizeof(payloads_[0]));
+            std::memmove(&hints_[kept], &hints_[i], len * sizeof(hints_[0]));
             kept += len;
         }
         i = end;
@@ -108,6 +118,7 @@ void TweenLane::Compact() {
     times_.resize(kept);
     durations_.resize(kept);
     payloads_.resize(kept);
+    hints_.resize(kept);
 }
 
 void TweenLane::TryAdmit(int i, Tween& t) {
@@ -136,6 +147,7 @@ void TweenLane::TryAdmit(int i, Tween& t) {
     times_[at] = t.time_;
     durations_[at] = t.Duration;
     payloads_[at] = payload;
+    hints_[at] = t.PrefetchHint();
     t.lane_ = this;
     t.laneSlot_ = slots_[at];
 }

@@ -7,6 +7,7 @@
 // (the push-time update, delays and start callbacks, the end of a pass, loops, update listeners,
 // several modules, pauses and stops) goes through the tween's own update, and any change from
 // outside takes a tween out of its lane first, so the two paths behave alike.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,11 @@ class TweenLane {
     ~TweenLane();
 
     void Reset(int capacity);
+    // The engine's owner records by slot (`stride` bytes each), fetched with a tween about to end.
+    void SetOwners(const void* base, size_t stride) {
+        owners_ = static_cast<const char*>(base);
+        ownerStride_ = stride;
+    }
     int size() const { return static_cast<int>(tweens_.size()); }
     ITween* tween(int i) const { return tweens_[static_cast<size_t>(i)]; }
     int slot(int i) const { return slots_[static_cast<size_t>(i)]; }
@@ -115,10 +121,10 @@ class TweenLane {
             const float raw = q < 0 ? 0.0f : (q > 1 ? 1.0f : q);
             if (raw >= 1) break;  // the end of its pass: the tween does that itself
             lane.times_[at] = t;
-            // A tween about to end is fetched ahead: its end reads the tween and its module,
-            // which nothing has read since it was laned.
-            if (t + 2 * step >= lane.durations_[at]) [[unlikely]]
-                FetchForEnd(lane.tweens_[at], t + step >= lane.durations_[at]);
+            // It ends on the next walk with the same step: noted, so that that walk fetches
+            // it ahead.
+            if (t + step >= lane.durations_[at]) [[unlikely]]
+                lane.NoteEnding(at);
             const float k = Backward ? 1.0f - raw : raw;
             ctx.cursor = i;
             apply(lane.payloads_[at], Linear ? k : ctx.ease(k));
@@ -127,18 +133,51 @@ class TweenLane {
         return {i, false};
     }
 
-    // Two frames before a tween's end its object; one frame before, its first module.
-    static void FetchForEnd(const ITween* t, bool module) {
-        const char* p = reinterpret_cast<const char*>(t);
-        if (!module) {
-            // From its shared-ownership counts, ahead of it in the same block, to its end.
-            for (int line = -1; line < 4; ++line) __builtin_prefetch(p + line * 64);
-        } else if (const uintptr_t hint = t->PrefetchHint()) {
-            const char* m = reinterpret_cast<const char*>(hint & ~uintptr_t{1});
-            for (int line = 0; line < 3; ++line) __builtin_prefetch(m + line * 64);
+    // The end of a laned tween reads the tween, its first module and its owner record, which
+    // nothing has read since it was laned; fetched a frame ahead they would be out of the caches
+    // again (the walk's own arrays push them out), so each walk notes the tweens that will end
+    // on the next one, in walk order, and that walk fetches them a few ends ahead of the one it
+    // is doing. A note whose tween no longer ends then only costs a useless fetch.
+    struct Ending {
+        const char* tween;
+        const char* module;
+        const char* owner;
+    };
+    void NoteEnding(size_t at) {
+        if (noted_.size() == noted_.capacity()) return;
+        noted_.push_back({reinterpret_cast<const char*>(tweens_[at]),
+                          reinterpret_cast<const char*>(hints_[at] & ~uintptr_t{1}),
+                          owners_ + static_cast<size_t>(slots_[at]) * ownerStride_});
+    }
+
+  public:
+    // For the engine: a walk starts (the last walk's notes become this one's), and a laned
+    // tween's end is about to be done.
+    void BeginWalk() {
+        ending_.swap(noted_);
+        noted_.clear();
+        fetched_ = 0;
+        done_ = 0;
+    }
+    void FetchEnds() {
+        constexpr size_t kAheadEnds = 6;
+        const size_t upTo = std::min(ending_.size(), ++done_ + kAheadEnds);
+        for (; fetched_ < upTo; ++fetched_) {
+            // Written out: the optimiser takes a loop of nothing but prefetches for code without
+            // effects and deletes it.
+            const Ending& e = ending_[fetched_];
+            __builtin_prefetch(e.tween);  // with the shared-ownership counts ahead of it
+            __builtin_prefetch(e.tween + 64);
+            __builtin_prefetch(e.tween + 128);
+            __builtin_prefetch(e.tween + 192);
+            __builtin_prefetch(e.module);
+            __builtin_prefetch(e.module + 64);
+            __builtin_prefetch(e.module + 128);
+            __builtin_prefetch(e.owner);
         }
     }
 
+  private:
     size_t Local(int slot) const { return static_cast<size_t>(locals_[static_cast<size_t>(slot)]); }
 
     // Parallel arrays, one entry per pushed tween in push order; a code below the first kind
@@ -149,7 +188,14 @@ class TweenLane {
     std::vector<float> times_;
     std::vector<float> durations_;
     std::vector<Payload> payloads_;
-    std::vector<int> locals_;  // by slot: the entry holding it
+    std::vector<uintptr_t> hints_;  // a laned tween's prefetch hint (its first module)
+    std::vector<int> locals_;       // by slot: the entry holding it
+    const char* owners_ = nullptr;
+    size_t ownerStride_ = 0;
+    std::vector<Ending> noted_;   // this walk's notes
+    std::vector<Ending> ending_;  // the last walk's, being fetched
+    size_t fetched_ = 0;
+    size_t done_ = 0;
 };
 
 }  // namespace brindle::tweening

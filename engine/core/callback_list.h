@@ -10,9 +10,10 @@
 // Two kinds, by who may touch a list:
 // - ListenerThreads::One (the default): every list of the program, used by one thread. Listeners
 //   live in one array in the list's own block, member functions and small callables in place; an
-//   empty list is a null pointer; a removal during a notification only marks its entry and the
-//   outermost notification sweeps the marks out. A list destroyed by one of its own listeners
-//   keeps its block until that notification has run to its end, as the walk still reads it.
+//   empty list is a null pointer, and small blocks of emptied lists are reused by the next lists; a
+//   removal during a notification only marks its entry and the outermost notification sweeps the
+//   marks out. A list destroyed by one of its own listeners keeps its block until that notification
+//   has run to its end, as the walk still reads it.
 // - ListenerThreads::Any: registration and notification from any thread (the engine log, which
 //   every thread writes to). Adding and removing swap an immutable list with a compare-and-exchange
 //   loop; a notification walks the snapshot it loaded.
@@ -46,6 +47,14 @@ struct ListenerToken {
 
 namespace detail {
 uint64_t NextListenerToken();
+
+// Storage of the single-thread lists' blocks. The small ones (a list's first few listeners: a
+// tween's completion, an object's one subscriber) are kept on a per-thread free list when a list
+// empties or grows, so lists that empty and fill again, as lists of short-lived things do every
+// frame, take their block back without allocating. Larger blocks go to the heap directly.
+// `capacity` is the block's listener count, `bytes` its size.
+void* AcquireListenerBlock(uint32_t capacity, size_t bytes);
+void ReleaseListenerBlock(void* block, uint32_t capacity, size_t bytes) noexcept;
 
 // Identity of one registration: a lambda's token, or (token 0) the bytes of the object pointer
 // and member function, or of the free function, with the rest zero.
@@ -320,11 +329,19 @@ class CallbackList<void(Args...), ListenerThreads::One>
         --b->live;
     }
 
+    static constexpr size_t BlockBytes(uint32_t capacity) {
+        return sizeof(Block) + capacity * sizeof(Entry);
+    }
     static Block* NewBlock(uint32_t capacity) {
-        void* p = ::operator new(sizeof(Block) + capacity * sizeof(Entry));
+        void* p = detail::AcquireListenerBlock(capacity, BlockBytes(capacity));
         Block* b = ::new (p) Block;
         b->capacity = capacity;
         return b;
+    }
+    static void ReleaseBlock(Block* b) noexcept {
+        const uint32_t capacity = b->capacity;
+        b->~Block();
+        detail::ReleaseListenerBlock(b, capacity, BlockBytes(capacity));
     }
     static void FreeBlock(Block* b) noexcept {
         for (uint32_t i = 0; i < b->size; ++i) Destroy(b->entries()[i]);
@@ -334,8 +351,7 @@ class CallbackList<void(Args...), ListenerThreads::One>
             delete n;
             n = next;
         }
-        b->~Block();
-        ::operator delete(b);
+        ReleaseBlock(b);
     }
     // Outside notifications only: moves the entries to a block of `capacity` slots.
     void Grow(uint32_t capacity) {
@@ -346,8 +362,7 @@ class CallbackList<void(Args...), ListenerThreads::One>
             b->pending = old->pending;
             for (uint32_t i = 0; i < old->size; ++i) Relocate(b->entries()[i], old->entries()[i]);
             b->size = old->size;
-            old->~Block();
-            ::operator delete(old);
+            ReleaseBlock(old);
         }
         block_ = b;
     }

@@ -81,6 +81,36 @@ struct OverlapFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's storage that grows with what the world holds, made big enough when a level loads so
+// that a race does not grow it. Reserving changes no order: pairs, manifolds and objects stay in
+// the arrays in the order they joined; only the capacity differs.
+struct ReservingPairCache final : btHashedOverlappingPairCache {
+    // Room for `pairs` (rounded up to a power of two, as the hash of the table asks).
+    void Reserve(int pairs);
+};
+struct ReservingDispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void Reserve(int manifolds) { m_manifoldsPtr.reserve(manifolds); }
+};
+struct ReservingSolver final : btSequentialImpulseConstraintSolver {
+    void Reserve(int bodies, int contacts, int jointRows);
+};
+struct ReservingWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void Reserve(int objects, int bodies, int constraints);
+};
+
+// What a world running a level's scene holds, counted when the scene loads.
+struct SceneCounts {
+    int colliders = 0;
+    int bodies = 0;
+    int joints = 0;
+};
+
+class Scene;
+// What `scene` holds (sleeping objects included) and what the world holds from other scenes.
+SceneCounts CountPhysics(const PhysicsWorldImpl& world, Scene& scene);
+
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(Runtime* rt);
     ~PhysicsWorldImpl();
@@ -88,10 +118,11 @@ struct PhysicsWorldImpl {
     Runtime* runtime;
     ListenerToken phaseToken;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ReservingDispatcher dispatcher{&config};
+    ReservingPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    ReservingSolver solver;
+    ReservingWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter;
     uint32_t layerMatrix[32];
 
@@ -106,6 +137,10 @@ struct PhysicsWorldImpl {
     double lastTotal = 0;
 
     std::vector<PairState> previous, current, departed;
+    // The exits being delivered, one list per nesting level (an exit's callback may remove
+    // another collider), kept from removal to removal.
+    std::vector<std::vector<PairState>> exitLists;
+    size_t exitDepth = 0;
     std::vector<PairEvent> events;
 
     bool LayersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
@@ -140,6 +175,16 @@ struct PhysicsWorldImpl {
     void Deliver(PairEventType type, const PairState& pair);
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     void Step(float dt);
+    // Room for what a race in a scene of these counts needs (PhysicsSettings' reservation
+    // factors), so that the race does not grow the world's storage.
+    void Reserve(const SceneCounts& counts);
+    ListenerToken sceneLoadedToken;
+    // The reservation factors, from the settings asset.
+    float pairsPerCollider = 0;
+    float contactsPerPair = 0;
+    float reportedPairsPerCollider = 0;
+    int moveObjects = 0;
+    int moveTriangles = 0;
 };
 
 }  // namespace engine

@@ -311,6 +311,13 @@ void SweepCapsule(btCollisionWorld& world, const btCapsuleShape& capsule, const 
     world.getBroadphase()->rayTest(from, to, sweep, boxMin, boxMax);
 }
 
+void CapsuleNeighbourhood::Reserve(int objects, int triangles) {
+    entries_.reserve(static_cast<size_t>(std::max(objects, 0)));
+    triangles_.reserve(static_cast<size_t>(std::max(triangles, 0)));
+    candidates.reserve(static_cast<size_t>(std::max(triangles, 0)));
+    byGap.reserve(static_cast<size_t>(std::max(triangles, 0)));
+}
+
 void CapsuleNeighbourhood::Gather(btCollisionWorld& world, const btVector3& boxMin,
                                   const btVector3& boxMax) {
     entries_.clear();

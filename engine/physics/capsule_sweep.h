@@ -29,6 +29,8 @@ void SweepCapsule(btCollisionWorld& world, const btCapsuleShape& capsule, const 
 class CapsuleNeighbourhood {
   public:
     void Gather(btCollisionWorld& world, const btVector3& boxMin, const btVector3& boxMax);
+    // Room for this many objects and mesh triangles in reach, and the sweeps' candidates.
+    void Reserve(int objects, int triangles);
     // A sweep from `from` to `to`; one that leaves the gathered box sweeps the world instead.
     void Sweep(const btCapsuleShape& capsule, const btVector3& from, const btVector3& to,
                CapsuleSweepResult& result) const;

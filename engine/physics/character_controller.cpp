@@ -65,6 +65,10 @@ thread_local CapsuleNeighbourhood around;
 
 }  // namespace
 
+void CharacterController::ReserveMoves(int objects, int triangles) {
+    around.Reserve(objects, triangles);
+}
+
 namespace {
 btCapsuleShape ControllerCapsule(float radius, float height, const Vector3& scale) {
     const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));

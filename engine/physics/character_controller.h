@@ -12,6 +12,8 @@ namespace engine {
 class CharacterController final : public Collider {
   public:
     static constexpr int kMaxHitsPerMove = 8;
+    // Room in the moves' shared storage for this many objects and mesh triangles in reach.
+    static void ReserveMoves(int objects, int triangles);
 
     // Moves by `motion` (world units); returns the sides that touched something.
     CollisionFlags Move(const Vector3& motion);

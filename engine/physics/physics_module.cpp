@@ -88,7 +88,13 @@ void RegisterTypes(TypeRegistry& reg) {
 
     reg.Register<PhysicsSettings, DataAsset>(Name("PhysicsSettings"), lib)
         .Field("gravity", &PhysicsSettings::gravity)
-        .Field("layerCollisionMatrix", &PhysicsSettings::layerCollisionMatrix);
+        .Field("layerCollisionMatrix", &PhysicsSettings::layerCollisionMatrix)
+        .Field("reservedPairsPerCollider", &PhysicsSettings::reservedPairsPerCollider)
+        .Field("reservedContactsPerPair", &PhysicsSettings::reservedContactsPerPair)
+        .Field("reservedReportedPairsPerCollider",
+               &PhysicsSettings::reservedReportedPairsPerCollider)
+        .Field("reservedMoveObjects", &PhysicsSettings::reservedMoveObjects)
+        .Field("reservedMoveTriangles", &PhysicsSettings::reservedMoveTriangles);
 }
 
 }  // namespace engine::physics

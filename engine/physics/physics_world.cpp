@@ -7,9 +7,12 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_bridge.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
@@ -54,12 +57,107 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : impl_(std::make_unique<PhysicsWor
         PhysicsWorldImpl* impl = impl_.get();
         impl_->phaseToken = runtime->AddPhaseCallback(
             Phase::PhysicsStep, [impl] { impl->Step(impl->runtime->time().fixedDeltaTime); });
+        impl_->sceneLoadedToken = runtime->sceneLoaded().Add([impl](Scene* scene, LoadSceneMode) {
+            if (scene) impl->Reserve(CountPhysics(*impl, *scene));
+        });
     }
 }
 
 PhysicsWorld::~PhysicsWorld() {
     if (impl_->runtime && impl_->phaseToken)
         impl_->runtime->RemovePhaseCallback(Phase::PhysicsStep, impl_->phaseToken);
+    if (impl_->runtime) impl_->runtime->sceneLoaded().Remove(impl_->sceneLoadedToken);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reservation: what a loaded scene will need while it runs.
+
+SceneCounts CountPhysics(const PhysicsWorldImpl& world, Scene& scene) {
+    SceneCounts counts;
+    // What the world holds from other scenes (the persistent one's objects) stays in it.
+    const auto elsewhere = [&scene](const auto& components) {
+        int n = 0;
+        for (const auto* c : components)
+            if (c->sceneObject() && c->sceneObject()->scene() != &scene) ++n;
+        return n;
+    };
+    counts.colliders = elsewhere(world.colliders);
+    counts.bodies = elsewhere(world.bodies);
+    counts.joints = elsewhere(world.joints);
+    for (const auto& root : scene.roots())
+        root->ForEachInTree([&counts](SceneObject* o) {
+            for (const auto& c : o->components()) {
+                if (dynamic_cast<const Collider*>(c.get())) ++counts.colliders;
+                if (dynamic_cast<const RigidBody*>(c.get())) ++counts.bodies;
+                if (dynamic_cast<const ConfigurableJoint*>(c.get())) ++counts.joints;
+            }
+        });
+    return counts;
+}
+
+void ReservingPairCache::Reserve(int pairs) {
+    // The table's hash is sized only as pairs are added, so the room is made by adding that many
+    // pairs of stand-in proxies (no filter asked) after the real ones and removing them again,
+    // newest first: each removal takes the array's last entry, so the real pairs keep their
+    // places.
+    if (pairs <= getOverlappingPairArray().capacity()) return;
+    btOverlapFilterCallback* filter = getOverlapFilterCallback();
+    setOverlapFilterCallback(nullptr);
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    // Ids no real proxy has (Bullet counts its own up from 1).
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = -1 - static_cast<int>(i);
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (int i = 1; i <= pairs; ++i) addOverlappingPair(&proxies[0], &proxies[i]);
+    for (int i = pairs; i >= 1; --i) removeOverlappingPair(&proxies[0], &proxies[i], nullptr);
+    setOverlapFilterCallback(filter);
+}
+
+void ReservingSolver::Reserve(int bodies, int contacts, int jointRows) {
+    // One more body: the fixed one that static and kinematic partners share. Each contact has
+    // a friction row per direction.
+    m_tmpSolverBodyPool.reserve(bodies + 1);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(contacts * 2);
+    m_orderFrictionConstraintPool.reserve(contacts * 2);
+    m_tmpSolverNonContactConstraintPool.reserve(jointRows);
+    m_orderNonContactConstraintPool.reserve(jointRows);
+    m_tmpConstraintSizesPool.reserve(jointRows);
+}
+
+void ReservingWorld::Reserve(int objects, int bodies, int constraints) {
+    m_collisionObjects.reserve(objects);
+    m_nonStaticRigidBodies.reserve(bodies);
+    m_constraints.reserve(constraints);
+    m_sortedConstraints.reserve(constraints);
+    getSimulationIslandManager()->getUnionFind().allocate(objects);
+}
+
+void PhysicsWorldImpl::Reserve(const SceneCounts& counts) {
+    const auto scaled = [](int count, float factor) {
+        return static_cast<int>(std::ceil(static_cast<float>(count) * factor));
+    };
+    const int colliderCount = counts.colliders;
+    const int bodyCount = counts.bodies;
+    const int jointCount = counts.joints;
+    const int pairs = scaled(colliderCount, pairsPerCollider);
+    const int contacts = scaled(pairs, contactsPerPair);
+    // A joint solves at most six rows (three linear, three angular).
+    const int jointRows = jointCount * 6;
+    pairCache.Reserve(pairs);
+    dispatcher.Reserve(pairs);
+    solver.Reserve(bodyCount, contacts, jointRows);
+    world.Reserve(colliderCount, bodyCount, jointCount);
+    links.reserve(colliderCount);
+    const auto reported = static_cast<size_t>(scaled(colliderCount, reportedPairsPerCollider));
+    previous.reserve(reported);
+    current.reserve(reported);
+    departed.reserve(reported);
+    events.reserve(reported * 2);  // a pair's exit and another's enter at the same key
+    CharacterController::ReserveMoves(moveObjects, moveTriangles);
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl(Runtime* rt) : runtime(rt) {
@@ -133,8 +231,17 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     }
 }
 
+void PhysicsWorld::ReserveFor(Scene& scene) {
+    impl_->Reserve(CountPhysics(*impl_, scene));
+}
+
 void PhysicsWorld::ApplySettings(const PhysicsSettings& s) {
     impl_->world.setGravity(ToBt(s.gravity));
+    impl_->pairsPerCollider = s.reservedPairsPerCollider;
+    impl_->contactsPerPair = s.reservedContactsPerPair;
+    impl_->reportedPairsPerCollider = s.reservedReportedPairsPerCollider;
+    impl_->moveObjects = s.reservedMoveObjects;
+    impl_->moveTriangles = s.reservedMoveTriangles;
     for (uint32_t& m : impl_->layerMatrix) m = 0xffffffffu;
     for (size_t i = 0; i < s.layerCollisionMatrix.size() && i < 32; ++i)
         impl_->layerMatrix[i] = s.layerCollisionMatrix[i].value;
@@ -822,9 +929,18 @@ void PhysicsWorldImpl::DeliverExitsOf(Collider* c) {
     }
     previous.resize(w);
     if (departed.empty()) return;
-    // Copy: a callback may make other colliders leave, which reuses `departed`.
-    const std::vector<PairState> exits = departed;
-    for (const PairState& p : exits) {
+    // Copied to this nesting level's list: a callback may make other colliders leave, which
+    // reuses `departed` (and may add a level, moving the lists, so they are read by index).
+    const size_t depth = exitDepth;
+    if (exitLists.size() <= depth) exitLists.emplace_back();
+    exitLists[depth].assign(departed.begin(), departed.end());
+    ++exitDepth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{exitDepth};
+    for (size_t i = 0; i < exitLists[depth].size(); ++i) {
+        const PairState p = exitLists[depth][i];
         Collider* other = p.a == c ? p.b : p.a;
         const ObjectId otherId = p.a == c ? p.idB : p.idA;
         if (!StillThere(other, otherId)) continue;

@@ -19,6 +19,7 @@ class RigidBody;
 class CharacterController;
 class ConfigurableJoint;
 class PhysicsSettings;
+class Scene;
 struct PhysicsWorldImpl;
 
 class PhysicsWorld final : public RuntimeService {
@@ -40,6 +41,10 @@ class PhysicsWorld final : public RuntimeService {
     Vector3 gravity() const;
     void set_gravity(const Vector3& g);
     void ApplySettings(const PhysicsSettings& settings);
+    // Makes room for what a race in `scene` needs (the settings' reservation factors times its
+    // colliders, sleeping ones included), so that running it does not grow the world's storage.
+    // Every loaded scene is reserved for on its load.
+    void ReserveFor(Scene& scene);
     bool LayersCollide(int a, int b) const;
     void SetLayersCollide(int a, int b, bool collide);
 

@@ -30,6 +30,10 @@ engine::TexturePtr LoadTexture(const std::string& file, const engine::Object* co
 
 void TextureRandomizer::OnCreate() {
     _random.seed(engine::Random::NextSeed());
+    if (!_isActive) return;
+    _textures.clear();
+    for (const TextureData& look : _textureDatas)
+        _textures.push_back(LoadTexture(look.texture, this));
 }
 
 void TextureRandomizer::Start() {
@@ -38,7 +42,9 @@ void TextureRandomizer::Start() {
     const size_t index = engine::RandomIndex(_random, _textureDatas.size());
     _picked = static_cast<int>(index);
     const TextureData& look = _textureDatas[index];
-    const engine::TexturePtr texture = LoadTexture(look.texture, this);
+    const engine::TexturePtr texture =
+        index < _textures.size() ? _textures[index] : LoadTexture(look.texture, this);
+    _textures.clear();  // the other looks' textures are not kept for the rest of the level
     if (engine::SkinnedMeshRenderer* skinned = _meshRenderer.get()) {
         if (!look.mesh.empty())
             if (engine::MeshPtr mesh = engine::LoadMeshFile(AssetPath(look.mesh)))

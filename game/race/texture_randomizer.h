@@ -1,11 +1,14 @@
 #pragma once
 // Gives a rider one of several looks when the level starts: a texture (and, for a skinned body,
-// its mesh) picked at random.
+// its mesh) picked at random. The looks' textures are read when the rider is made (with the
+// level), so that a bot waking in the race finds its texture loaded; riders sharing a look share
+// its texture.
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 class SkinnedMeshRenderer;
@@ -33,6 +36,7 @@ class TextureRandomizer : public engine::Component {
 
   private:
     std::mt19937_64 _random;
+    std::vector<engine::TexturePtr> _textures;  // one per look, read on creation
     int _picked = -1;
 };
 

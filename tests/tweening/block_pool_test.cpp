@@ -33,6 +33,37 @@ TEST(BlockPoolTest, LowestFreeBlocksAreHandedOutFirstAfterScatteredReleases) {
     for (char* p : taken) Storage::Give(p);
 }
 
+// A pool of many chunks finds a released block's chunk through what it remembers of the block's
+// address range; chunks made in between (which shift the chunks' order) must not mislead it.
+TEST(BlockPoolTest, ReleasesAcrossManyChunksFindTheirChunkAfterMoreChunksAreMade) {
+    struct Big {
+        char bytes[900];
+    };
+    using BigStorage = brindle::tweening::PooledStorage<Big>;
+    const auto scrambled = [](std::vector<char*> v, size_t step) {
+        for (size_t i = 0; i < v.size(); ++i) std::swap(v[i], v[(i * step) % v.size()]);
+        return v;
+    };
+    std::vector<char*> first;
+    for (int i = 0; i < 1500; ++i) first.push_back(static_cast<char*>(BigStorage::Take()));
+    for (char* p : scrambled(first, 7919)) BigStorage::Give(p);
+    std::vector<char*> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<char*> all;
+    for (char* expected : sorted) {
+        all.push_back(static_cast<char*>(BigStorage::Take()));
+        EXPECT_EQ(all.back(), expected);
+    }
+    // More chunks, then everything back in another order and taken again lowest first.
+    for (int i = 0; i < 1500; ++i) all.push_back(static_cast<char*>(BigStorage::Take()));
+    for (char* p : scrambled(all, 104729)) BigStorage::Give(p);
+    std::sort(all.begin(), all.end());
+    std::vector<char*> again;
+    for (size_t i = 0; i < all.size(); ++i) again.push_back(static_cast<char*>(BigStorage::Take()));
+    EXPECT_EQ(again, all);
+    for (char* p : again) BigStorage::Give(p);
+}
+
 TEST(BlockPoolTest, BlockReleasedOnAnotherThreadIsReusedThere) {
     void* mine = Storage::Take();
     void* again = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -239,3 +240,31 @@ TEST(CallbackListTest, CallablesOwnTheirStateUntilRemoved) {
 }
 
 }  // namespace
+
+// Emptied lists hand their small blocks to the next lists: a burst of lists larger than what is
+// kept, emptied and filled again in another order, on a thread that ends with blocks kept (asan
+// sees a block used after it was handed on, or one lost at the thread's end).
+TEST(CallbackListTest, ReusedBlocksServeNewListsOnEveryThread) {
+    std::thread worker([] {
+        constexpr int kLists = 1500;
+        std::vector<std::unique_ptr<engine::CallbackList<void(int)>>> lists(kLists);
+        std::vector<int> sums(kLists, 0);
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < kLists; ++i) {
+                auto& list = lists[(i * 7 + round) % kLists];
+                list = std::make_unique<engine::CallbackList<void(int)>>();
+                int* sum = &sums[i];
+                for (int k = 0; k <= (i + round) % 5; ++k) list->Add([sum](int v) { *sum += v; });
+            }
+            for (int i = 0; i < kLists; ++i) {
+                sums[i] = 0;
+            }
+            for (auto& list : lists) list->Invoke(1);
+            for (int i = 0; i < kLists; ++i) ASSERT_EQ(sums[i], (i + round) % 5 + 1) << i;
+            // Emptied by removal and by destruction alike.
+            for (int i = 0; i < kLists; i += 2) lists[i]->Clear();
+            for (int i = 1; i < kLists; i += 2) lists[i].reset();
+        }
+    });
+    worker.join();
+}

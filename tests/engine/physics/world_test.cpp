@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/asset_database.h"
 #include "engine/physics/physics_ext.h"
@@ -75,6 +77,39 @@ TEST_F(PhysicsTest, LeavingAVolumeByDeactivationOrDestructionGivesTheExit) {
         Object::Destroy(volume);
         Frames(1);
     }
+}
+
+// An exit's callback that makes another collider leave: the nested exits are delivered in full,
+// and then the rest of the first collider's.
+struct DeactivateOnExit : EventRecorder {
+    Collider* trigger = nullptr;
+    SceneObject* victim = nullptr;
+    std::vector<Collider*> exited;
+    void OnTriggerExit(Collider* c) override {
+        EventRecorder::OnTriggerExit(c);
+        exited.push_back(c);
+        if (c == trigger && victim) std::exchange(victim, nullptr)->SetActive(false);
+    }
+};
+
+TEST_F(PhysicsTest, AnExitThatRemovesAnotherColliderGivesEveryExitOnce) {
+    SceneObject* first = Box("First", {0, 0, 0}, {6, 6, 6}, 0, true);
+    SceneObject* second = Box("Second", {0, 0, 0}, {6, 6, 6}, 0, true);
+    auto* onFirst = first->AddComponent<DeactivateOnExit>();
+    auto* onSecond = second->AddComponent<DeactivateOnExit>();
+    CharacterController* a = Controller("A", {-1, 0, 0});
+    CharacterController* b = Controller("B", {1, 0, 0});
+    onFirst->trigger = a;
+    onFirst->victim = b->sceneObject();
+    Frames(3);
+    ASSERT_EQ(onFirst->triggerEnter, 2);
+    ASSERT_EQ(onSecond->triggerEnter, 2);
+    a->sceneObject()->SetActive(false);
+    EXPECT_EQ(onFirst->exited, (std::vector<Collider*>{a, b}));
+    EXPECT_EQ(onSecond->exited, (std::vector<Collider*>{b, a}));
+    Frames(3);
+    EXPECT_EQ(onFirst->triggerExit, 2);
+    EXPECT_EQ(onSecond->triggerExit, 2);
 }
 
 TEST_F(PhysicsTest, DynamicBodyFallsLandsAndReportsCollisions) {
@@ -346,10 +381,11 @@ TEST_F(PhysicsTest, JointBreaksUnderAForceAboveItsThreshold) {
     EXPECT_LT(o->transform()->position().y, -0.5f);
 }
 
-// Positions of a mixed scene after a fixed number of frames, bit for bit.
-std::vector<float> RunScene() {
+// Positions of a mixed scene after a fixed number of frames, bit for bit. `reserved` makes room
+// for many times what the scene needs before it runs and again while its pairs are in the table.
+std::vector<float> RunScene(bool reserved = false) {
     Runtime rt(StepConfig());
-    rt.CreateScene("det");
+    Scene* scene = rt.CreateScene("det");
     SceneObject* ground = SceneObject::Create("Ground");
     ground->transform()->set_position(Vector3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>()->set_size(Vector3(40, 1, 40));
@@ -361,7 +397,22 @@ std::vector<float> RunScene() {
         o->transform()->set_position(Vector3(-3.0f + 3.0f * i, 1.1f, -5));
         riders.push_back(o->AddComponent<CharacterController>());
     }
+    PhysicsSettings roomy;
+    roomy.reservedPairsPerCollider = 16;
+    roomy.reservedContactsPerPair = 4;
+    roomy.reservedReportedPairsPerCollider = 4;
+    roomy.reservedMoveObjects = 64;
+    roomy.reservedMoveTriangles = 1024;
+    if (reserved) {
+        PhysicsWorld::Get()->ApplySettings(roomy);
+        PhysicsWorld::Get()->ReserveFor(*scene);
+    }
     for (int f = 0; f < 150; ++f) {
+        if (reserved && f == 60) {
+            roomy.reservedPairsPerCollider = 64;
+            PhysicsWorld::Get()->ApplySettings(roomy);
+            PhysicsWorld::Get()->ReserveFor(*scene);
+        }
         for (size_t i = 0; i < riders.size(); ++i)
             riders[i]->Move(Vector3(std::sin(f * 0.1f + i) * 0.05f, -0.1f, 0.08f));
         rt.Frame();
@@ -385,6 +436,10 @@ TEST(PhysicsDeterminism, SameSceneGivesTheSamePositionsBitForBit) {
     const std::vector<float> b = RunScene();
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    // Reserved storage changes capacities only: pairs and manifolds keep their order.
+    const std::vector<float> c = RunScene(true);
+    ASSERT_EQ(a.size(), c.size());
+    EXPECT_EQ(std::memcmp(a.data(), c.data(), a.size() * sizeof(float)), 0);
     Log::SetStderrEnabled(true);
 }
 
