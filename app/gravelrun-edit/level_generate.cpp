@@ -422,6 +422,30 @@ class LevelGenerateCommand final : public EditCommand {
                 }
             }
         }
+
+        // The track's top end closed: a rider who turns round and rides back up would otherwise
+        // leave the road where it begins and fall past the land for ever, a race that never ends.
+        // Drawn as high as the rails; its collider goes on up as their unseen fence does. Laid
+        // last, so the rest of the scene keeps its numbering.
+        {
+            const TrackFrame top = L.FrameAt(0);
+            const float depth = 1, across = d.width + 2 * d.railFoot + 1;
+            const Vector3 centre = top.position - top.forward * (depth * 0.5f);
+            Json& barrier = doc.AddObject("StartBarrier", std::nullopt,
+                                          centre + Vector3(0, d.railHeight * 0.5f, 0),
+                                          Vector3(top.pitchDegrees, top.yawDegrees, 0), "Ground");
+            doc.AddComponent(
+                barrier, "engine.Rendering.MeshFilter",
+                {{"_shape", "Box"}, {"_size", Json::array({across, d.railHeight, depth})}});
+            doc.AddComponent(barrier, "engine.Rendering.MeshRenderer",
+                             {{"_materials", Material(d, "rail")}});
+            const float high = d.railHeight + d.fenceHeight;
+            Json& solid = doc.AddObject("Fence", barrier["id"].get<int64_t>(),
+                                        Vector3(0, 0.5f * (high - d.railHeight), 0));
+            doc.AddComponent(
+                solid, "engine.Physics.BoxCollider",
+                {{"size", Json::array({across, std::max(high, d.railHeight), depth})}});
+        }
         return true;
     }
 

@@ -382,4 +382,34 @@ TEST_F(GameContentTest, ARockOfTheLevelThrowsThePlayersBodyOnceAndEndsTheRace) {
     }
 }
 
+// A rider who turns round at the start and rides back up meets the track's closed top end, as it
+// meets the rails: it stays on the road instead of riding off where the road begins and falling
+// past the land, in a race that would never end.
+class TrackTopTest : public GameContentTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrackTopTest, ARiderRidingBackUpStaysOnTheTrack) {
+    const std::string name = "level" + std::to_string(GetParam());
+    Json level = ReadJson("scenes/" + name + ".json");
+    for (Json& o : level["objects"])
+        if (o["name"] == "Player" && !o.contains("parent")) o["rotation"] = {0, 180, 0};
+    engine::Scene* scene = rt().CreateScene(name);
+    rt().SetActiveScene(scene);
+    engine::SceneBuilder builder(name);
+    ASSERT_TRUE(builder.Build(level, scene, nullptr, true));
+    builder.Finish();
+    harness->Step(1);
+    engine::SceneObject* playerObject = rt().FindObject("Player");
+    ASSERT_NE(playerObject, nullptr);
+    const engine::Vector3 start = playerObject->transform()->position();
+    auto* player = playerObject->GetComponent<gravelrun::Character>();
+    player->GetComponent<gravelrun::BaseInput>()->OnStartInput.Invoke();
+    harness->StepSeconds(3);
+    const engine::Vector3 p = playerObject->transform()->position();
+    EXPECT_GT(p.z, -1.5f);           // held at the top end...
+    EXPECT_GT(p.y, start.y - 1.5f);  // ... on the road, not falling past it
+    EXPECT_FALSE(player->WasLose());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, TrackTopTest, ::testing::Range(1, 13));
+
 }  // namespace
