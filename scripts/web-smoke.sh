@@ -57,6 +57,6 @@ PY
 done
 # Before the touch the level's start screen (the shop's blue speed button); after it the race's
 # place display and restart button.
-python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 60,650=#2A81C9
+python3 "$root/scripts/check-screenshot.py" "$out/before-touch.png" 65,375=#2C88D4 60,400=#2C88D4
 python3 "$root/scripts/check-screenshot.py" "$out/touch.png" 140,30=#5A708C 349,93=#F5C21B
 echo "web smoke: ok"
