@@ -11,27 +11,21 @@ row per level, fork and branch; then the level-table figures of the same races.
 import argparse
 import concurrent.futures
 import importlib.util
-import json
 import os
 import statistics
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-spec = importlib.util.spec_from_file_location("level_table", os.path.join(ROOT, "scripts", "level-table.py"))
-level_table = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(level_table)
+_source = importlib.util.spec_from_file_location(
+    "level_table", os.path.join(ROOT, "scripts", "level-table.py"))
+level_table = importlib.util.module_from_spec(_source)
+_source.loader.exec_module(level_table)
 
 
 def forks_of(output):
     """The fork lines of each race, keyed by the race's scene."""
     out, pending = [], []
-    for line in output.splitlines():
-        if not line.startswith("{"):
-            continue
-        try:
-            event = json.loads(line)
-        except json.JSONDecodeError:
-            continue
+    for event in level_table.events_of(output):
         if event.get("event") == "fork":
             pending.append(event)
         elif event.get("event") == "race_stats":

@@ -35,16 +35,21 @@ def run_seed(game, seed, races, extra, timeout):
         return seed, done.stdout, problem
 
 
-def races_of(output):
-    """Pairs each race-end line with the race-stats line after it."""
-    races, end = [], None
+def events_of(output):
+    """The JSON event lines of a game's output, in order; other lines are skipped."""
     for line in output.splitlines():
         if not line.startswith("{"):
             continue
         try:
-            event = json.loads(line)
+            yield json.loads(line)
         except json.JSONDecodeError:
             continue
+
+
+def races_of(output):
+    """Pairs each race-end line with the race-stats line after it."""
+    races, end = [], None
+    for event in events_of(output):
         if event.get("event") == "race_end":
             end = event
         elif event.get("event") == "race_stats" and end is not None:
