@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/object.h"
+
 namespace brindle::mvvm {
 
 // A value of one type used where another is required (an untyped state of the wrong type, a
@@ -26,10 +28,11 @@ class FormatError : public std::runtime_error {
     FormatError() : std::runtime_error("Input string was not in a correct format.") {}
 };
 
-// A reference used without a member behind it.
-class NullReferenceError : public std::logic_error {
+// A reference used without a member behind it. The engine's kind, so that a component that throws
+// it is reported like one that used an empty object reference: named, with its empty references.
+class NullReferenceError : public engine::NullReferenceError {
   public:
-    using std::logic_error::logic_error;
+    using engine::NullReferenceError::NullReferenceError;
 };
 
 }  // namespace brindle::mvvm

@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh reader|content [SECONDS] [extra libFuzzer flags...]
 #     reader   the save file reader (fuzz/save_reader_fuzz.cpp, seeds in fuzz/corpus)
 #     content  the scene and asset file reader (fuzz/content_loader_fuzz.cpp, fuzz/content_corpus)
+# FUZZ_SEED fixes libFuzzer's random seed (CI sets it, so a failure there can be replayed).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,4 +36,4 @@ scratch="$build/corpus-$which"
 mkdir -p "$scratch"
 cd "$build"
 exec "./bin/$target" "$scratch" "$seeds" -max_total_time="$seconds" "${limits[@]}" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$@"
+    -rss_limit_mb=2048 -print_final_stats=1 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$@"

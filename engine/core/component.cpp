@@ -27,17 +27,17 @@ void Component::set_enabled(bool on) {
     if (on) {
         if (!created_) {
             created_ = true;
-            OnCreate();
+            CallReporting(this, &Component::OnCreate);
         }
         if (enabled_ && !enabledCalled_) {
             enabledCalled_ = true;
             if (rt) rt->OnComponentEnabled(this);
-            OnEnable();
+            CallReporting(this, &Component::OnEnable);
         }
     } else if (enabledCalled_) {
         enabledCalled_ = false;
         if (rt) rt->OnComponentDisabled(this);
-        OnDisable();
+        CallReporting(this, &Component::OnDisable);
     }
 }
 
@@ -69,13 +69,13 @@ void Component::OnDestroyRequest(bool immediate) {
     if (enabledCalled_) {
         enabledCalled_ = false;
         if (Runtime* rt = Runtime::Current()) rt->OnComponentDisabled(this);
-        OnDisable();
+        CallReporting(this, &Component::OnDisable);
     }
     if (immediate) {
         SceneObject* o = owner_;
         if (created_ && !destroyed_) {
             destroyed_ = true;
-            OnDestroy();
+            CallReporting(this, &Component::OnDestroy);
         }
         auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(o->components());
         for (auto it = list.begin(); it != list.end(); ++it)
@@ -123,6 +123,14 @@ void ReportComponentException(const std::exception& e, Component* c) {
     if (!empty.empty()) text += " (its empty references: " + empty + ")";
     Log::Exception(text + "; the component is disabled", c);
     c->set_enabled(false);
+}
+
+void CallReporting(Component* c, void (Component::*callback)()) {
+    try {
+        (c->*callback)();
+    } catch (const std::exception& e) {
+        ReportComponentException(e, c);
+    }
 }
 
 }  // namespace engine

@@ -103,6 +103,10 @@ std::string ComponentLabel(const Component* c);
 // NullReferenceError (an empty or destroyed reference was used) also names the component and its
 // empty reference fields, and disables the component, which would only fail again every frame.
 void ReportComponentException(const std::exception& e, Component* c);
+// Runs one of a component's lifecycle callbacks (OnCreate, OnEnable, OnDisable, OnDestroy) and
+// reports what it throws, so that one failing component neither leaves the activation or teardown
+// of its scene half done nor escapes a destructor.
+void CallReporting(Component* c, void (Component::*callback)());
 
 // Facts about a concrete component type, used wherever one is created.
 template <class T>

@@ -303,11 +303,7 @@ void Runtime::ProcessDestroys() {
             if (!c || !c->owner_) continue;
             if (c->created_ && !c->destroyed_) {
                 c->destroyed_ = true;
-                try {
-                    c->OnDestroy();
-                } catch (const std::exception& e) {
-                    ReportComponentException(e, c);
-                }
+                CallReporting(c, &Component::OnDestroy);
             }
             if (!Object::Resolve(id)) continue;
             auto& list = c->owner_->components_;
@@ -325,11 +321,7 @@ void Runtime::ProcessDestroys() {
                     Component* c = x->components_[i].get();
                     if (c->created_ && !c->destroyed_) {
                         c->destroyed_ = true;
-                        try {
-                            c->OnDestroy();
-                        } catch (const std::exception& e) {
-                            ReportComponentException(e, c);
-                        }
+                        CallReporting(c, &Component::OnDestroy);
                     }
                 }
             });

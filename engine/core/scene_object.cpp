@@ -179,13 +179,13 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
                 if (c->destroyRequested()) continue;
                 if (!c->created_) {
                     c->created_ = true;
-                    c->OnCreate();
+                    CallReporting(c, &Component::OnCreate);
                     if (!o->activeInHierarchy_) break;  // OnCreate deactivated it
                 }
                 if (c->enabled_ && !c->enabledCalled_) {
                     c->enabledCalled_ = true;
                     if (rt) rt->OnComponentEnabled(c);
-                    c->OnEnable();
+                    CallReporting(c, &Component::OnEnable);
                 }
             }
         } else {
@@ -194,7 +194,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
                 if (c->enabledCalled_ && c != o->transform_) {
                     c->enabledCalled_ = false;
                     if (rt) rt->OnComponentDisabled(c);
-                    c->OnDisable();
+                    CallReporting(c, &Component::OnDisable);
                 }
             }
         }
@@ -207,11 +207,11 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> comp) {
     components_.push_back(std::move(comp));
     if (activeInHierarchy_) {
         c->created_ = true;
-        c->OnCreate();
+        CallReporting(c, &Component::OnCreate);
         if (c->enabled_ && activeInHierarchy_ && !c->destroyRequested() && !c->enabledCalled_) {
             c->enabledCalled_ = true;
             if (Runtime* rt = Runtime::Current()) rt->OnComponentEnabled(c);
-            c->OnEnable();
+            CallReporting(c, &Component::OnEnable);
         }
     }
     return c;
@@ -229,7 +229,7 @@ void SceneObject::MarkTreeDestroyed() {
             if (c->enabledCalled_ && c.get() != o->transform_) {
                 c->enabledCalled_ = false;
                 if (rt) rt->OnComponentDisabled(c.get());
-                c->OnDisable();
+                CallReporting(c.get(), &Component::OnDisable);
             }
         }
         o->activeInHierarchy_ = false;
@@ -249,7 +249,7 @@ void SceneObject::OnDestroyRequest(bool immediate) {
             for (auto& c : o->components_)
                 if (c->created_ && !c->destroyed_) {
                     c->destroyed_ = true;
-                    c->OnDestroy();
+                    CallReporting(c.get(), &Component::OnDestroy);
                 }
         });
         auto self = DetachFromParent();

@@ -193,4 +193,44 @@ TEST_F(LifecycleTest, ComponentsWakingUpSeeTheirActiveChildren) {
     EXPECT_EQ(c->activeChildrenAtCreate, 1);
 }
 
+// A component failing in its lifecycle callbacks, the way one whose event reference is empty fails
+// both where it subscribes and where it unsubscribes.
+struct Failing : Recorder {
+    std::string failIn;
+    void Fail(const std::string& what) {
+        Note(what);
+        if (failIn == what || failIn == "all")
+            throw NullReferenceError("Event reference has no member");
+    }
+    void OnEnable() override { Fail("enable"); }
+    void OnDisable() override { Fail("disable"); }
+    void OnDestroy() override { Fail("destroy"); }
+};
+
+TEST_F(LifecycleTest, ACallbackThatThrowsIsReportedAndTheRestOfTheSceneGoesOn) {
+    std::vector<std::string> logged;
+    auto token = Log::MessageReceived().Add(
+        [&](const std::string& text, const std::string&, LogType) { logged.push_back(text); });
+    SceneObject* holder = SceneObject::Create("holder");
+    holder->SetActive(false);
+    auto* failing = holder->AddComponent<Failing>();
+    failing->tag = "f";
+    failing->failIn = "all";
+    holder->AddComponent<Recorder>()->tag = "r";
+    holder->SetActive(true);
+    // The failing OnEnable is reported and the component disabled (its OnDisable fails too, and is
+    // reported); its neighbour still wakes up.
+    EXPECT_EQ(calls, (std::vector<std::string>{"f:create", "f:enable", "f:disable", "r:create",
+                                               "r:enable"}));
+    EXPECT_FALSE(failing->enabled());
+    EXPECT_EQ(logged.size(), 2u);
+    calls.clear();
+    // Teardown from the runtime's destructor, where an escaping exception ends the program.
+    failing->failIn = "destroy";
+    rt.reset();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:disable", "f:destroy", "r:destroy"}));
+    EXPECT_EQ(logged.size(), 3u);
+    Log::MessageReceived().Remove(token);
+}
+
 }  // namespace
