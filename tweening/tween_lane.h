@@ -124,12 +124,22 @@ class TweenLane {
                        const Apply& apply) {
         const float step = ctx.step;
         int i = from;
+        // Gaps are stepped over outside the loop over entries, which stays as tight as it is
+        // without them (a test inside it slowed running tweens by a tenth).
+        for (;;) {
+            const RunEnd end = Entries<Backward, Linear>(lane, i, code, ctx, step, apply);
+            i = end.next;
+            if (end.midUpdate || i < 0 || lane.codes_[static_cast<size_t>(i)] != kGap) return end;
+            --i;
+        }
+    }
+    template <bool Backward, bool Linear, class Apply>
+    [[gnu::always_inline]] static RunEnd Entries(TweenLane& lane, int from, uint32_t code,
+                                                 RunContext& ctx, float step, const Apply& apply) {
+        int i = from;
         for (; i >= 0; --i) {
             const size_t at = static_cast<size_t>(i);
-            if (const uint32_t c = lane.codes_[at]; c != code) {
-                if (c == kGap) continue;
-                break;
-            }
+            if (lane.codes_[at] != code) break;
             const float t = lane.times_[at] + step;
             const float q = t / lane.durations_[at];
             const float raw = q < 0 ? 0.0f : (q > 1 ? 1.0f : q);
