@@ -353,3 +353,29 @@ TEST_F(TweenTest, GapsLeftByEndedTweensKeepTheWalksOrderAndValues) {
     EXPECT_TRUE(SameBits(late.values,
                          std::vector<float>(laned[0].values.begin(), laned[0].values.begin() + 8)));
 }
+
+// A setter that stops its own laned tween and then runs its engine (a walk inside the walk):
+// the inner walk removes the tween, and the outer one goes on past the emptied entry.
+TEST_F(TweenTest, ASetterThatStopsItsTweenAndRunsTheEngineLeavesTheWalkWhole) {
+    auto* frame = TweenEngines::CreateEngine<FrameEngine>(TweenEngines::engineObject(), 8);
+    Shape s;
+    s.duration = 100;
+    Probe p[3];
+    std::vector<std::shared_ptr<Tween>> t;
+    for (auto& probe : p) t.push_back(Start(probe, s, true));
+    Frames(1);
+    ASSERT_TRUE(t[1]->InLane());
+    p[1].onSet = [&] {
+        p[1].onSet = nullptr;
+        t[1]->Stop(false);
+        frame->Tick();
+    };
+    Frames(1);
+    EXPECT_TRUE(t[1]->IsDisposed());
+    EXPECT_EQ(frame->RunningCount(), 2);
+    Frames(1);
+    // 0 and 2 were updated by the inner walk too (a walk inside another updates what it reaches).
+    EXPECT_EQ(p[0].values.size(), 5u);  // the push, three frames and the inner walk
+    EXPECT_TRUE(t[0]->InLane());
+    EXPECT_TRUE(t[2]->InLane());
+}
