@@ -161,7 +161,6 @@ void TweenEngines::EngineBase::Init(int capacity) {
     _freeIndexes.reserve(static_cast<size_t>(capacity));
     for (int i = capacity - 1; i >= 0; --i) _freeIndexes.push_back(i);
     running_ = 0;
-    emptied_ = false;
 }
 
 void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
@@ -178,16 +177,18 @@ void TweenEngines::EngineBase::Push(std::shared_ptr<ITween> tween) {
     ++running_;
     _tweens[static_cast<size_t>(index)] = std::move(tween);
     t->Update(0, 0);
+    // Laned now, while the tween is in cache, rather than by the next walk's first look at it (a
+    // tween pushed during a walk waits for the walk's end, as before).
+    if (walking_ == 0 && t->IsPlainTween())
+        lane_.TryAdmit(lane_.EntryOf(index), *static_cast<Tween*>(t), true);
 }
 
-// Closes the gaps when the outermost walk ends, also when a disposal throws out of it.
+// Closes the gaps once they are many, when the outermost walk ends (also when a disposal throws
+// out of it).
 struct TweenEngines::EngineBase::WalkEnd {
     EngineBase* engine;
     ~WalkEnd() {
-        if (--engine->walking_ == 0 && engine->emptied_) {
-            engine->lane_.Compact();
-            engine->emptied_ = false;
-        }
+        if (--engine->walking_ == 0) engine->lane_.CompactIfSparse();
     }
 };
 
@@ -216,7 +217,8 @@ struct TweenEngines::EngineBase::WalkEnd {
 
 void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     // Walk from the back: a tween pushed by a callback lands after the current position and waits
-    // for the next pass. Removed tweens only empty their entry; the gaps close once at the end.
+    // for the next pass. Removed tweens only empty their entry; the gaps close in one pass once
+    // they are many.
     // Runs of laned tweens are updated by the lane in one loop; the others update themselves.
     if (walking_ == 0) lane_.BeginWalk();
     ++walking_;
@@ -244,6 +246,10 @@ void TweenEngines::EngineBase::UpdateTweens(float scaledDelta, float unscaledDel
             if (run.midUpdate) {
                 // Taken out by its own setter: the rest of its update, then its completion test.
                 auto* t = static_cast<Tween*>(lane_.tween(local));
+                if (!t) {  // and removed by a walk its setter started
+                    --local;
+                    continue;
+                }
                 bool completed = false;
                 try {
                     t->FinishLanedUpdate();
@@ -282,7 +288,6 @@ void TweenEngines::EngineBase::RemoveFailedTween(int actualIndex, int localIndex
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
     --running_;
-    emptied_ = true;
     DisposeFailedTween(t.get());
 }
 
@@ -293,7 +298,6 @@ void TweenEngines::EngineBase::RemoveTween(int actualIndex, int localIndex) {
     std::shared_ptr<ITween> t = std::move(_tweens[static_cast<size_t>(actualIndex)]);
     _freeIndexes.push_back(actualIndex);
     --running_;
-    emptied_ = true;
     t->Dispose();
 }
 

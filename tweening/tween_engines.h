@@ -69,8 +69,8 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
 
   protected:
     void UpdateTweens(float scaledDelta, float unscaledDelta);
-    // Frees the slot and disposes the tween; its entry in the used list is left empty, and the
-    // walk that removed it closes the gaps once, in order, when it ends.
+    // Frees the slot and disposes the tween; its entry in the used list is left empty until an
+    // outermost walk's end finds enough gaps to close them, in order, in one pass.
     void RemoveTween(int actualIndex, int localIndex);
     void RemoveFailedTween(int actualIndex, int localIndex);
     // Advances the tweens with this engine's time steps; called at the engine's phase.
@@ -87,11 +87,10 @@ class TweenEngines::EngineBase : public engine::Component, public ITweenEngine {
     int _capacity = 0;
     int running_ = 0;  // entries of `lane_` that hold a tween
     int walking_ = 0;  // update walks running (a callback may start another)
-    bool emptied_ = false;
     std::vector<std::shared_ptr<ITween>> _tweens;  // the owners, by slot
     std::vector<int> _freeIndexes;                 // a stack: the back is the next slot
     // The occupied slots in the order they were taken, with the state of the tweens the engine
-    // updates itself. A removed tween leaves an empty entry until the walk's end. Declared after
+    // updates itself. A removed tween leaves an empty entry (a gap) for a while. Declared after
     // the owners: it is destroyed first, and gives laned tweens their time back.
     TweenLane lane_;
     engine::Phase phase_ = engine::Phase::AfterUpdate;

@@ -43,7 +43,8 @@ TweenLane::~TweenLane() {
 void TweenLane::Reset(int capacity) {
     for (int i = 0; i < size(); ++i)
         if (Laned(codes_[static_cast<size_t>(i)])) Leave(slots_[static_cast<size_t>(i)]);
-    // Room for every slot plus the entries a walk leaves empty while callbacks push new tweens.
+    // Room for every slot, the gaps left open (under a fifth of the entries) and the entries a
+    // walk leaves empty while callbacks push new tweens.
     const size_t room = 2 * static_cast<size_t>(capacity);
     tweens_.clear();
     slots_.clear();
@@ -52,6 +53,7 @@ void TweenLane::Reset(int capacity) {
     durations_.clear();
     payloads_.clear();
     hints_.clear();
+    gaps_ = 0;
     tweens_.reserve(room);
     slots_.reserve(room);
     codes_.reserve(room);
@@ -83,6 +85,8 @@ void TweenLane::Clear(int i) {
     const size_t at = static_cast<size_t>(i);
     if (Laned(codes_[at])) Leave(slots_[at]);
     tweens_[at] = nullptr;
+    codes_[at] = kGap;
+    ++gaps_;
 }
 
 void TweenLane::Compact() {
@@ -119,13 +123,15 @@ void TweenLane::Compact() {
     durations_.resize(kept);
     payloads_.resize(kept);
     hints_.resize(kept);
+    gaps_ = 0;
 }
 
-void TweenLane::TryAdmit(int i, Tween& t) {
+void TweenLane::TryAdmit(int i, Tween& t, bool pushing) {
+    if (i < 0 || i >= size()) return;
     const size_t at = static_cast<size_t>(i);
     if (codes_[at] != 0 || tweens_[at] != &t) return;
     // The steady state: running inside a pass, with nothing but its one module to update.
-    if (!t.pushed_ || t.stopped_ || t.paused_ || t.disposed_ || !t._delayEnded ||
+    if (!(t.pushed_ || pushing) || t.stopped_ || t.paused_ || t.disposed_ || !t._delayEnded ||
         t._tweenStartTriggered)
         return;
     if (!t.updated_.Empty() || t.Duration == 0 || !t.easeFunction_) return;

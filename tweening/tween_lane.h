@@ -35,6 +35,8 @@ class TweenLane {
     static constexpr int kKindShift = 8;
     // The code of an entry whose tween updates itself for good (its modules have no lane form).
     static constexpr uint32_t kSelf = 1;
+    // The code of an emptied entry: the lane's loops step over it.
+    static constexpr uint32_t kGap = 2;
     static bool Laned(uint32_t code) { return code >= (1u << kKindShift); }
 
     // Where a run of entries stopped (see Batch).
@@ -77,9 +79,18 @@ class TweenLane {
     void Clear(int i);
     // Drops the emptied entries, keeping the order of the others.
     void Compact();
+    // The same once the gaps are a fifth of the entries: a walk steps over a gap for about what
+    // an update costs, and closing gaps moves every entry after the first one, so closing them
+    // on every walk that ends tweens cost more than all the updates.
+    void CompactIfSparse() {
+        if (gaps_ > 0 && gaps_ * 5 >= size()) Compact();
+    }
 
-    // Puts the tween at entry `i` into its lane when it is in its steady state.
-    void TryAdmit(int i, Tween& tween);
+    // Puts the tween at entry `i` into its lane when it is in its steady state (`pushing`: its
+    // engine is pushing it, and it counts as pushed).
+    void TryAdmit(int i, Tween& tween, bool pushing = false);
+    // The entry holding the tween in `slot`.
+    int EntryOf(int slot) const { return locals_[static_cast<size_t>(slot)]; }
     // Takes the tween in `slot` out of its lane: its time goes back to it.
     void Leave(int slot);
     float TimeOf(int slot) const { return times_[Local(slot)]; }
@@ -112,6 +123,19 @@ class TweenLane {
     static RunEnd Loop(TweenLane& lane, int from, uint32_t code, RunContext& ctx,
                        const Apply& apply) {
         const float step = ctx.step;
+        int i = from;
+        // Gaps are stepped over outside the loop over entries, which stays as tight as it is
+        // without them (a test inside it slowed running tweens by a tenth).
+        for (;;) {
+            const RunEnd end = Entries<Backward, Linear>(lane, i, code, ctx, step, apply);
+            i = end.next;
+            if (end.midUpdate || i < 0 || lane.codes_[static_cast<size_t>(i)] != kGap) return end;
+            --i;
+        }
+    }
+    template <bool Backward, bool Linear, class Apply>
+    [[gnu::always_inline]] static RunEnd Entries(TweenLane& lane, int from, uint32_t code,
+                                                 RunContext& ctx, float step, const Apply& apply) {
         int i = from;
         for (; i >= 0; --i) {
             const size_t at = static_cast<size_t>(i);
@@ -192,6 +216,7 @@ class TweenLane {
     std::vector<int> locals_;       // by slot: the entry holding it
     const char* owners_ = nullptr;
     size_t ownerStride_ = 0;
+    int gaps_ = 0;
     std::vector<Ending> noted_;   // this walk's notes
     std::vector<Ending> ending_;  // the last walk's, being fetched
     size_t fetched_ = 0;

@@ -302,3 +302,80 @@ TEST_F(TweenTest, LaneStorageIsReusedAfterChurn) {
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(std::unique(slots.begin(), slots.end()), slots.end());
 }
+
+// Ended tweens leave gaps that stay open for some walks: runs of laned tweens step over them,
+// completions keep the walk's order (newest first) and the values match self-updating twins.
+// A tween pushed outside a walk is laned at once; one pushed from a callback waits for a walk.
+TEST_F(TweenTest, GapsLeftByEndedTweensKeepTheWalksOrderAndValues) {
+    constexpr int kTweens = 30;
+    TweenEngines::CreateEngine<FrameEngine>(TweenEngines::engineObject(), 4 * kTweens);
+    std::vector<Probe> laned(kTweens), self(kTweens);
+    std::vector<std::shared_ptr<Tween>> a, b;
+    std::vector<int> lanedEnds, selfEnds;
+    auto shape = [](int i) {
+        Shape s;
+        s.ease = &Easing::Quadratic::InOut;
+        // Every third runs on; the others end on frames 2 to 7, scattered.
+        s.duration = i % 3 == 0 ? 100.0f : 0.2f * static_cast<float>(1 + (i * 5) % 6) + 0.1f;
+        return s;
+    };
+    for (int i = 0; i < kTweens; ++i) {
+        a.push_back(Start(laned[static_cast<size_t>(i)], shape(i), true));
+        a.back()->Completed().Add([&lanedEnds, i](ITween*) { lanedEnds.push_back(i); });
+        EXPECT_TRUE(a.back()->InLane()) << i;
+    }
+    for (int i = 0; i < kTweens; ++i) {
+        b.push_back(Start(self[static_cast<size_t>(i)], shape(i), false));
+        b.back()->Completed().Add([&selfEnds, i](ITween*) { selfEnds.push_back(i); });
+    }
+    Probe late, fromCallback;
+    std::shared_ptr<Tween> lateTween, callbackTween;
+    a[4]->Completed().Add([&](ITween*) { callbackTween = Start(fromCallback, Shape{}, true); });
+    for (int frame = 1; frame <= 10; ++frame) {
+        Frames(1);
+        if (frame == 3) lateTween = Start(late, shape(0), true);
+        if (callbackTween && fromCallback.values.size() == 1) {
+            EXPECT_FALSE(callbackTween->InLane());
+        }
+        for (int i = 0; i < kTweens; i += 3) EXPECT_TRUE(a[static_cast<size_t>(i)]->InLane()) << i;
+    }
+    EXPECT_EQ(lanedEnds, selfEnds);
+    EXPECT_EQ(lanedEnds.size(), static_cast<size_t>(kTweens - kTweens / 3));
+    EXPECT_EQ(lanedEnds.front(), 29);  // the newest of those ending first (on the third frame)
+    for (int i = 0; i < kTweens; ++i)
+        EXPECT_TRUE(
+            SameBits(laned[static_cast<size_t>(i)].values, self[static_cast<size_t>(i)].values))
+            << i;
+    ASSERT_TRUE(lateTween && callbackTween);
+    EXPECT_TRUE(lateTween->InLane());
+    EXPECT_TRUE(callbackTween->InLane());
+    EXPECT_EQ(late.values.size(), 8u);  // pushed after the third frame: its push and seven more
+    EXPECT_TRUE(SameBits(late.values,
+                         std::vector<float>(laned[0].values.begin(), laned[0].values.begin() + 8)));
+}
+
+// A setter that stops its own laned tween and then runs its engine (a walk inside the walk):
+// the inner walk removes the tween, and the outer one goes on past the emptied entry.
+TEST_F(TweenTest, ASetterThatStopsItsTweenAndRunsTheEngineLeavesTheWalkWhole) {
+    auto* frame = TweenEngines::CreateEngine<FrameEngine>(TweenEngines::engineObject(), 8);
+    Shape s;
+    s.duration = 100;
+    Probe p[3];
+    std::vector<std::shared_ptr<Tween>> t;
+    for (auto& probe : p) t.push_back(Start(probe, s, true));
+    Frames(1);
+    ASSERT_TRUE(t[1]->InLane());
+    p[1].onSet = [&] {
+        p[1].onSet = nullptr;
+        t[1]->Stop(false);
+        frame->Tick();
+    };
+    Frames(1);
+    EXPECT_TRUE(t[1]->IsDisposed());
+    EXPECT_EQ(frame->RunningCount(), 2);
+    Frames(1);
+    // 0 and 2 were updated by the inner walk too (a walk inside another updates what it reaches).
+    EXPECT_EQ(p[0].values.size(), 5u);  // the push, three frames and the inner walk
+    EXPECT_TRUE(t[0]->InLane());
+    EXPECT_TRUE(t[2]->InLane());
+}
