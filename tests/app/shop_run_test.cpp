@@ -144,6 +144,6 @@ TEST_P(ShopEffectRunTest, SpeedShortensTheRaceAndMoneyRaisesTheRewardByItsBonus)
 }
 
 // Seeds whose second race, on level 2, the autopilot wins both with and without the upgrades.
-INSTANTIATE_TEST_SUITE_P(Seeds, ShopEffectRunTest, ::testing::Values(7, 11, 16));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShopEffectRunTest, ::testing::Values(5, 7, 11));
 
 }  // namespace
