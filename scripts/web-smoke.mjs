@@ -172,8 +172,11 @@ await sleep(1500);
 await waitFor('the level shown after its fade', 'window.grFrames >= 120', 60);
 await screenshot(`${outDir}/before-touch.png`);
 await touch('touchStart', 195, 600);
-for (let i = 0; i < 30; ++i) { await sleep(100); await touch('touchMove', 195 + 40 * Math.sin(i / 5), 600); }
-await sleep(1500);
+// A gentle weave (40 px is nearly the joystick's full reach and rode the rider into the rail),
+// pictured while the rider is still short of the level's first obstacles: how far it has got
+// depends on the browser's frame times.
+for (let i = 0; i < 20; ++i) { await sleep(100); await touch('touchMove', 195 + 12 * Math.sin(i / 5), 600); }
+await sleep(500);
 await screenshot(`${outDir}/touch.png`);
 await touch('touchEnd', 195, 600);
 const framesAfterTouch = await evaluate('window.grFrames');

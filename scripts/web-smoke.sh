@@ -41,7 +41,8 @@ for png in race touch before-touch; do
 done
 python3 "$root/scripts/check-screenshot.py" "$out/race.png" 140,30=#5A708C 276,29=#FAD24C 349,93=#F5C21B
 # The rider's blue, somewhere about the middle of the lower half (the view follows it, nearer or
-# further with its speed and steering).
+# further with its speed and steering: about 190 pixels at its furthest, 650-900 behind the
+# autopilot; none when the rider has crashed and the view follows the thrown body).
 for png in race touch; do
     python3 - "$root/scripts/check-screenshot.py" "$out/$png.png" <<'PY'
 import runpy, sys
@@ -50,7 +51,7 @@ w, h, c, rows = read_png(sys.argv[2])
 want = (0x27, 0x9B, 0xFF)
 n = sum(1 for y in range(500, 720) for x in range(130, 260)
         if all(abs(rows[y][x * c + k] - want[k]) <= 40 for k in range(3)))
-if n < 200:
+if n < 120:
     sys.exit(f"web-smoke: no rider in the middle of {sys.argv[2]} ({n} blue pixels)")
 print(f"ok  the rider's blue: {n} pixels")
 PY
