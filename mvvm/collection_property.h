@@ -251,13 +251,7 @@ class CollectionProperty final : public CollectionProperty<void>,
     DataModelCollectionProperty<T>& Casted() const {
         if (DataModelCollectionProperty<T>* c = cast_.Cached(_property.id())) [[likely]]
             return *c;
-        return CastNow();
-    }
-    DataModelCollectionProperty<T>& CastNow() const {
-        DataModelProperty<>& m = MemberOrThrow();
-        DataModelCollectionProperty<T>* c = cast_.Cast(m);
-        if (!c) ThrowInvalidCast(m, ValueTypeName<List>());
-        return *c;
+        return cast_.CastOrThrow(MemberOrThrow(), &ValueTypeName<List>);
     }
     MemberCast<DataModelCollectionProperty<T>> cast_;
 };

@@ -3,7 +3,10 @@
 // handle still names the member the cast was made for and that member lives, a use costs a compare
 // of the handle with the cached one, the member's slot generation and its destruction flag: no
 // look-up through the object table's bounds, no dynamic_cast.
+#include <string>
+
 #include "engine/core/object.h"
+#include "mvvm/fields_validation.h"
 
 namespace brindle::mvvm {
 
@@ -18,12 +21,14 @@ class MemberCast {
             return typed_;
         return nullptr;
     }
-    // Casts `member` (alive, non-null) and remembers it; null when it is of another type.
+    // Casts `member` (alive) and remembers it; a member of another type raises the invalid cast
+    // error naming `valueType()`, the type the reference wants.
     template <class Member>
-    Typed* Cast(Member& member) const {
+    Typed& CastOrThrow(Member& member, std::string (*valueType)()) const {
         typed_ = dynamic_cast<Typed*>(&member);
         for_ = typed_ ? member.id() : engine::ObjectId{};
-        return typed_;
+        if (!typed_) ThrowInvalidCast(member, valueType());
+        return *typed_;
     }
 
   private:

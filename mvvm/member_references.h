@@ -89,13 +89,7 @@ class Property final : public Property<void>, public virtual IDataModelProperty<
     DataModelProperty<T>& Casted() const {
         if (DataModelProperty<T>* p = cast_.Cached(_property.id())) [[likely]]
             return *p;
-        return CastNow();
-    }
-    DataModelProperty<T>& CastNow() const {
-        DataModelProperty<>& m = MemberOrThrow();
-        DataModelProperty<T>* p = cast_.Cast(m);
-        if (!p) ThrowInvalidCast(m, ValueTypeName<T>());
-        return *p;
+        return cast_.CastOrThrow(MemberOrThrow(), &ValueTypeName<T>);
     }
     MemberCast<DataModelProperty<T>> cast_;
 };
@@ -155,13 +149,7 @@ class Event final : public Event<void>, public virtual IDataModelEvent<T> {
     DataModelEvent<T>& Casted() const {
         if (DataModelEvent<T>* e = cast_.Cached(_event.id())) [[likely]]
             return *e;
-        return CastNow();
-    }
-    DataModelEvent<T>& CastNow() const {
-        DataModelEvent<>& m = MemberOrThrow();
-        DataModelEvent<T>* e = cast_.Cast(m);
-        if (!e) ThrowInvalidCast(m, ValueTypeName<T>());
-        return *e;
+        return cast_.CastOrThrow(MemberOrThrow(), &ValueTypeName<T>);
     }
     MemberCast<DataModelEvent<T>> cast_;
 };
